@@ -1,0 +1,25 @@
+// Wires every subsystem's operations into the loops of the core.
+#include "app/editor_steps.h"
+
+#include "animation/steps.h"
+#include "editing/steps.h"
+#include "files/steps.h"
+#include "keys/steps.h"
+#include "screen/steps.h"
+
+namespace vgasprite {
+
+const PassSteps& editorSteps() {
+  static const PassSteps steps = [] {
+    PassSteps s;
+    addScreenSteps(s);
+    addEditingSteps(s);
+    addAnimationSteps(s);
+    addKeySteps(s);
+    addFileSteps(s);
+    return s;
+  }();
+  return steps;
+}
+
+}  // namespace vgasprite

@@ -1,0 +1,110 @@
+// The editor's record of settings, flags and pointer data, and the frame store.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace vgasprite {
+
+inline constexpr int kFrameSize = 30;       // cells 1..30 in x and y
+inline constexpr int kSpriteFrames = 10;    // frames 1..10
+inline constexpr int kScratchFrame = 11;    // work copy of the flips
+inline constexpr int kUndoFrame = 12;       // the undo snapshot
+inline constexpr int kStripCentreY = 400;
+
+// The pointer range given to the pointer source, and the clamp applied to what it reports.
+inline constexpr int kMouseRangeX1 = 0, kMouseRangeY1 = 0, kMouseRangeX2 = 630, kMouseRangeY2 = 478;
+inline constexpr int kPointerMinX = 6, kPointerMaxX = 634, kPointerMinY = 6, kPointerMaxY = 473;
+
+inline constexpr std::size_t kPointerImageBytes = 108;  // 13 x 13
+inline constexpr std::size_t kPreviewBufferBytes = 2000;
+inline constexpr std::size_t kStripBufferBytes = 16000;
+
+// 13 frames of 32 x 32 colour indices; only cells 1..30 of frames 1..12 are ever used.
+class FrameStore {
+ public:
+  std::int16_t& at(int frame, int x, int y) { return cells_[frame][x][y]; }
+  std::int16_t at(int frame, int x, int y) const { return cells_[frame][x][y]; }
+
+ private:
+  std::int16_t cells_[13][32][32] = {};
+};
+
+// The fixed centre of a button, read by every hit test.
+struct WidgetCentre {
+  std::int16_t x = 0;
+  std::int16_t y = 0;
+};
+
+struct WidgetCentres {
+  WidgetCentre playButton, stopButton, pauseButton, fasterButton, slowerButton;
+  WidgetCentre pointButton, lineButton, boxButton, filledBoxButton;
+  WidgetCentre circleButton, filledCircleButton, ellipseButton, filledEllipseButton;
+  WidgetCentre flipLeftRightButton, flipTopBottomButton, mirrorLeftRightButton,
+      mirrorTopBottomButton;
+  WidgetCentre undoButton, helpButton;
+  WidgetCentre leftArrow, rightArrow, downArrow, upArrow;
+  WidgetCentre newButton, loadButton, saveButton, quitButton;
+};
+
+struct EditorState {
+  std::int16_t currentFrame = 1;
+  std::int16_t currentColour = 15;
+  std::int16_t startFrame = 1;
+  float endFrame = 10.0f;
+  std::int16_t speed = 50;
+  std::int16_t markedFrame = 1;
+  std::int16_t animationRunning = 0;
+  std::int16_t animationPaused = 0;
+  float stepRequested = 0.0f;
+  std::int16_t previewFrame = 0;
+  // Counts in 64 bits, so that a preview left running for days keeps advancing.
+  std::int64_t animationTick = 0;
+  std::int16_t undoFrame = kUndoFrame;
+  std::int16_t undoSourceFrame = 0;
+  std::int16_t scratchFrame = kScratchFrame;
+  std::int16_t pointTool = 0;
+  std::int16_t lineTool = 0;
+  std::int16_t boxTool = 0;
+  std::int16_t filledBoxTool = 0;
+  std::int16_t circleTool = 0;
+  std::int16_t filledCircleTool = 0;
+  std::int16_t ellipseTool = 0;
+  std::int16_t filledEllipseTool = 0;
+  std::int16_t mouseX = 10;
+  std::int16_t mouseY = 10;
+  std::int16_t leftButton = 0;
+  std::int16_t rightButton = 0;
+  std::string lastKey;  // code page 437 bytes; two bytes (0, scan code) for an extended key
+
+  // Shape tools: the one anchor shared by all of them.
+  std::int16_t anchorX = 0;
+  std::int16_t anchorY = 0;
+  std::int16_t anchorColour = 0;
+  // Flags that live for one pass.
+  std::int16_t shapeCompleted = 0;
+  std::int16_t toolButtonHit = 0;
+  // The name typed at the last "Load: " or "Save: " prompt, without extension.
+  std::string fileName;
+
+  WidgetCentres widgets;
+  std::int16_t stripCentreY = 0;
+
+  // The corner at which the pointer image was last pasted.
+  std::int16_t pointerCornerX = 4;
+  std::int16_t pointerCornerY = 4;
+
+  std::vector<std::uint8_t> pointerImage = std::vector<std::uint8_t>(kPointerImageBytes);
+  std::vector<std::uint8_t> previewBuffer = std::vector<std::uint8_t>(kPreviewBufferBytes);
+  std::vector<std::uint8_t> stripBuffer = std::vector<std::uint8_t>(kStripBufferBytes);
+};
+
+// The strict hit test of every button: |mouseX - cx| < tx and |mouseY - cy| < ty.
+inline bool pointerOver(const EditorState& s, WidgetCentre c, int tx, int ty) {
+  return std::abs(s.mouseX - c.x) < tx && std::abs(s.mouseY - c.y) < ty;
+}
+
+}  // namespace vgasprite

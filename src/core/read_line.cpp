@@ -1,0 +1,30 @@
+// The prompt line: echo at the text cursor, Backspace corrects, Enter ends.
+#include "core/editor.h"
+
+namespace vgasprite {
+
+std::string readLine(Editor& editor, std::string_view promptCp437) {
+  Canvas& canvas = editor.canvas;
+  canvas.printText(promptCp437, LineBreak::No);
+  std::string line;
+  for (;;) {
+    editor.host.waitForKey();
+    const std::string key = editor.host.readKey();
+    if (key.size() != 1) continue;  // nothing, or an extended key
+    const auto code = static_cast<unsigned char>(key[0]);
+    if (code == 13) return line;
+    if (code == 8) {
+      if (line.empty()) continue;
+      line.pop_back();
+      canvas.setCursor(canvas.cursorRow(), canvas.cursorColumn() - 1);
+      canvas.printChar(' ');
+      canvas.setCursor(canvas.cursorRow(), canvas.cursorColumn() - 1);
+      continue;
+    }
+    if (code < 32 || code == 127) continue;
+    line += static_cast<char>(code);
+    canvas.printChar(code);
+  }
+}
+
+}  // namespace vgasprite

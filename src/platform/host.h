@@ -1,0 +1,65 @@
+// What the old machine gave the editor, as one interface: the pointer source, the keyboard
+// queue, the clock and bell, and the screen that shows the Canvas. The window host and the
+// script host implement it; the core never sees a window system.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/canvas.h"
+
+namespace vgasprite {
+
+// Left and right button (-1 held, 0 not) and the pointer position in screen pixels.
+struct MouseStatus {
+  std::int16_t left = 0;
+  std::int16_t right = 0;
+  std::int16_t x = 0;
+  std::int16_t y = 0;
+};
+
+inline constexpr std::int16_t kMouseDriverPresent = -1;
+
+// Leaves every loop of the editor at once when the program ends (Esc, "Ende", the window
+// closed, the script done); only the editor's outermost call catches it.
+struct ProgramEnd {
+  int status = 0;
+};
+
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  // The screen the host shows; called once by the editor before anything is drawn.
+  virtual void attachCanvas(const Canvas& canvas) = 0;
+
+  // Pointer source. mouseReset returns kMouseDriverPresent when there is a pointer.
+  virtual std::int16_t mouseReset() = 0;
+  virtual void mouseHide() {}
+  virtual MouseStatus mouseStatus() = 0;
+  virtual void mouseSetPosition(std::int16_t x, std::int16_t y) {
+    (void)x;
+    (void)y;
+  }
+  // Afterwards x is reported only within x1..x2 and y within y1..y2.
+  virtual void mouseSetRange(std::int16_t x1, std::int16_t y1, std::int16_t x2,
+                             std::int16_t y2) = 0;
+
+  // Keyboard: "" when no key waits, else one code page 437 character, or character 0 and the
+  // scan code for an extended key. Never waits.
+  virtual std::string readKey() = 0;
+  // Blocks until a key waits (without taking it), keeping the screen shown meanwhile.
+  virtual void waitForKey() = 0;
+  // Returns after the seconds or as soon as a key waits; the key stays queued.
+  virtual void waitSecondsOrKey(double seconds) = 0;
+  virtual void beep() = 0;
+
+  // Once at the start of every editor pass and every playback tick: the only place where
+  // passes are paced.
+  virtual void tick() = 0;
+
+  // The editor has ended with this status (Esc, "Ende", no mouse); called before it returns.
+  virtual void editorEnded(int status) { (void)status; }
+};
+
+}  // namespace vgasprite

@@ -1,0 +1,77 @@
+// Grid cells, thumbnail pixels, thumbnail outlines and the marked-frame ball.
+#include "screen/grid.h"
+
+#include "core/editor.h"
+#include "platform/draw.h"
+
+namespace vgasprite {
+
+int cellOutlineColour(int colour) {
+  // A dark colour gets its light partner as outline and a light colour its dark partner.
+  if (colour == 0 || colour == 7) return 8;
+  if (colour == 8) return 7;
+  if (colour >= 1 && colour <= 6) return colour + 8;
+  return colour - 8;
+}
+
+void drawGridCell(Editor& editor, int x, int y, int colour) {
+  const int x1 = 12 * x - 6, y1 = 12 * y - 6, x2 = 12 * x + 6, y2 = 12 * y + 6;
+  editor.canvas.fillBox(x1, y1, x2, y2, colour);
+  drawBox(editor.canvas, x1, y1, x2, y2, cellOutlineColour(colour));
+}
+
+void plotThumbnailPixel(Editor& editor, int frame, int x, int y, int colour) {
+  editor.canvas.setPixel(32 * frame - 16 + x, 385 + y, colour);
+}
+
+void redrawGrid(Editor& editor) {
+  const int f = editor.state.currentFrame;
+  for (int x = 1; x <= kFrameSize; ++x) {
+    for (int y = 1; y <= kFrameSize; ++y) {
+      const int colour = editor.frames.at(f, x, y);
+      drawGridCell(editor, x, y, colour);
+      plotThumbnailPixel(editor, f, x, y, colour);
+    }
+  }
+}
+
+void redrawThumbnail(Editor& editor, int frame) {
+  for (int x = 1; x <= kFrameSize; ++x)
+    for (int y = 1; y <= kFrameSize; ++y)
+      plotThumbnailPixel(editor, frame, x, y, editor.frames.at(frame, x, y));
+}
+
+void drawGridCells(Editor& editor) {
+  const int f = editor.state.currentFrame;
+  for (int x = 1; x <= kFrameSize; ++x)
+    for (int y = 1; y <= kFrameSize; ++y) drawGridCell(editor, x, y, editor.frames.at(f, x, y));
+}
+
+void drawAllFrames(Editor& editor) {
+  // The grid is drawn during the pass over frame 1's thumbnail, whatever frame is current.
+  for (int f = 1; f <= kSpriteFrames; ++f) {
+    for (int x = 1; x <= kFrameSize; ++x) {
+      for (int y = 1; y <= kFrameSize; ++y) {
+        plotThumbnailPixel(editor, f, x, y, editor.frames.at(f, x, y));
+        if (f == 1) drawGridCell(editor, x, y, editor.frames.at(editor.state.currentFrame, x, y));
+      }
+    }
+  }
+}
+
+void markCurrentThumbnail(Editor& editor) {
+  for (int f = 1; f <= kSpriteFrames; ++f)
+    drawBox(editor.canvas, 32 * f - 16, 384, 32 * f + 16, 416, 15);
+  const int c = editor.state.currentFrame;
+  drawBox(editor.canvas, 32 * c - 16, 384, 32 * c + 16, 416, 4);
+}
+
+void markedFrameBall(Editor& editor) {
+  const int x = 32 * editor.state.markedFrame, y = 375;
+  for (const auto& [radius, colour] : {std::pair{3, 8}, {2, 7}, {1, 15}}) {
+    drawCircle(editor.canvas, x, y, static_cast<float>(radius), colour);
+    floodFill(editor.canvas, x, y, colour, colour);
+  }
+}
+
+}  // namespace vgasprite

@@ -1,0 +1,32 @@
+// TestHost: scripted input for tests that run the editor's loops.
+#include "support/test_host.h"
+
+#include <algorithm>
+
+namespace vgasprite::test {
+
+MouseStatus TestHost::mouseStatus() {
+  MouseStatus m = mouse;
+  m.x = static_cast<std::int16_t>(std::clamp<int>(m.x, rangeX1, rangeX2));
+  m.y = static_cast<std::int16_t>(std::clamp<int>(m.y, rangeY1, rangeY2));
+  return m;
+}
+
+std::string TestHost::readKey() {
+  if (keys.empty()) return "";
+  std::string key = keys.front();
+  keys.pop_front();
+  return key;
+}
+
+void TestHost::waitForKey() {
+  if (keys.empty()) throw ProgramEnd{0};
+}
+
+void TestHost::tick() {
+  if (passes >= passLimit) throw ProgramEnd{0};
+  ++passes;
+  if (onTick) onTick(*this, passes);
+}
+
+}  // namespace vgasprite::test
