@@ -59,6 +59,11 @@ struct Editor {
   Host& host;
   const PassSteps& steps;
 
+  // Frames 1..10 as last loaded or saved (all empty at start), for the recovery copy on quit.
+  FrameStore storedFrames;
+  void rememberStoredFrames() { storedFrames = frames; }
+  bool framesDifferFromStored() const;
+
   // Ends the program at once with the status; unwinds every loop up to runEditor.
   [[noreturn]] void endProgram(int status) { throw ProgramEnd{status}; }
 };

@@ -19,6 +19,14 @@ void run(Step step, Editor& editor, Args... args) {
 
 }  // namespace
 
+bool Editor::framesDifferFromStored() const {
+  for (int f = 1; f <= kSpriteFrames; ++f)
+    for (int x = 1; x <= kFrameSize; ++x)
+      for (int y = 1; y <= kFrameSize; ++y)
+        if (frames.at(f, x, y) != storedFrames.at(f, x, y)) return true;
+  return false;
+}
+
 void fillPreviewNoise(Editor& editor) {
   static constexpr int kNoiseColours[4] = {15, 8, 7, 0};
   for (int x = 400; x <= 430; ++x) {
