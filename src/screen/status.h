@@ -1,0 +1,13 @@
+// Hover feedback of the menu row and the status texts printed at the end of every pass.
+#pragma once
+
+#include <string_view>
+
+namespace vgasprite {
+
+struct Editor;
+
+// The label printed again in colour 1 at row 28 and the column, with the pointer hidden.
+void highlightMenuEntry(Editor& editor, std::string_view labelCp437, int column);
+
+}  // namespace vgasprite
