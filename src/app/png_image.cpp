@@ -1,0 +1,273 @@
+// PNG encoding and decoding through libpng, and the atomic file write behind every output.
+#include "app/png_image.h"
+
+#include <fcntl.h>
+#include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+namespace vgasprite {
+namespace {
+
+// libpng reports errors by longjmp; everything the jump may skip lives in this context, outside
+// the frame that calls setjmp, so nothing is left in an indeterminate state.
+struct PngContext {
+  std::string message;
+  std::vector<std::uint8_t>* out = nullptr;
+  std::span<const std::uint8_t> in;
+  std::size_t readPosition = 0;
+};
+
+void onError(png_structp png, png_const_charp message) {
+  auto* context = static_cast<PngContext*>(png_get_error_ptr(png));
+  context->message = message;
+  png_longjmp(png, 1);
+}
+
+void onWarning(png_structp, png_const_charp) {}
+
+void writeToVector(png_structp png, png_bytep data, png_size_t length) {
+  auto* context = static_cast<PngContext*>(png_get_io_ptr(png));
+  context->out->insert(context->out->end(), data, data + length);
+}
+
+void flushNothing(png_structp) {}
+
+void readFromSpan(png_structp png, png_bytep data, png_size_t length) {
+  auto* context = static_cast<PngContext*>(png_get_io_ptr(png));
+  if (context->in.size() - context->readPosition < length) {
+    png_error(png, "the file ends too early");
+  }
+  std::memcpy(data, context->in.data() + context->readPosition, length);
+  context->readPosition += length;
+}
+
+// The rows packed for the chosen bit depth, built before libpng is called.
+std::vector<std::uint8_t> packRows(const IndexedPng& image, std::size_t rowBytes) {
+  std::vector<std::uint8_t> packed(rowBytes * static_cast<std::size_t>(image.height), 0);
+  for (int y = 0; y < image.height; ++y) {
+    const std::uint8_t* source = image.pixels.data() + static_cast<std::size_t>(y) * image.width;
+    std::uint8_t* row = packed.data() + static_cast<std::size_t>(y) * rowBytes;
+    if (image.bitDepth == 8) {
+      std::memcpy(row, source, static_cast<std::size_t>(image.width));
+    } else {
+      for (int x = 0; x < image.width; ++x) {
+        row[x / 2] |= static_cast<std::uint8_t>((source[x] & 0x0F) << ((x % 2 == 0) ? 4 : 0));
+      }
+    }
+  }
+  return packed;
+}
+
+bool encodeRows(png_structp png, png_infop info, const IndexedPng& image,
+                std::vector<std::uint8_t>& packed, std::size_t rowBytes,
+                std::vector<png_color>& plte, png_byte* alpha) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_set_write_fn(png, png_get_io_ptr(png), writeToVector, flushNothing);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
+               static_cast<png_uint_32>(image.height), image.bitDepth, PNG_COLOR_TYPE_PALETTE,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_PLTE(png, info, plte.data(), static_cast<int>(plte.size()));
+  if (image.transparentIndex) {
+    png_set_tRNS(png, info, alpha, *image.transparentIndex + 1, nullptr);
+  }
+  png_write_info(png, info);
+  for (int y = 0; y < image.height; ++y) {
+    png_write_row(png, packed.data() + static_cast<std::size_t>(y) * rowBytes);
+  }
+  png_write_end(png, info);
+  return true;
+}
+
+bool decodeRows(png_structp png, png_infop info, RgbaImage& image, std::size_t maxPixels,
+                PngContext& context) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_set_read_fn(png, &context, readFromSpan);
+  png_read_info(png, info);
+  const png_uint_32 width = png_get_image_width(png, info);
+  const png_uint_32 height = png_get_image_height(png, info);
+  if (width == 0 || height == 0 || static_cast<std::size_t>(width) * height > maxPixels) {
+    context.message = "the image of " + std::to_string(width) + " x " + std::to_string(height) +
+                      " pixels is too large";
+    return false;
+  }
+  // Everything to 8-bit RGBA; no gamma handling, so the stored values are what is read.
+  png_set_expand(png);
+  png_set_strip_16(png);
+  png_set_gray_to_rgb(png);
+  png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+  const int passes = png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  if (png_get_rowbytes(png, info) != static_cast<std::size_t>(width) * 4) {
+    context.message = "unexpected row layout";
+    return false;
+  }
+  image.width = static_cast<int>(width);
+  image.height = static_cast<int>(height);
+  image.rgba.assign(static_cast<std::size_t>(width) * height * 4, 0);
+  for (int pass = 0; pass < passes; ++pass) {
+    for (png_uint_32 y = 0; y < height; ++y) {
+      png_read_row(png, image.rgba.data() + static_cast<std::size_t>(y) * width * 4, nullptr);
+    }
+  }
+  png_read_end(png, nullptr);
+  return true;
+}
+
+std::string systemError(const std::string& what, const std::string& path) {
+  return what + " " + path + ": " + std::strerror(errno);
+}
+
+}  // namespace
+
+PngResult encodeIndexedPng(const IndexedPng& image, std::vector<std::uint8_t>& out) {
+  if (image.width <= 0 || image.height <= 0) return {"the image is empty", PngFailure::BadData};
+  if (image.bitDepth != 4 && image.bitDepth != 8)
+    return {"the bit depth must be 4 or 8", PngFailure::BadData};
+  const std::size_t maxColours = image.bitDepth == 4 ? 16 : 256;
+  if (image.palette.empty() || image.palette.size() > maxColours) {
+    return {"the palette must hold 1 to " + std::to_string(maxColours) + " colours",
+            PngFailure::BadData};
+  }
+  const std::size_t count = static_cast<std::size_t>(image.width) * image.height;
+  if (image.pixels.size() != count)
+    return {"the pixel count does not match the size", PngFailure::BadData};
+  for (std::uint8_t index : image.pixels) {
+    if (index >= image.palette.size()) {
+      return {"colour index " + std::to_string(index) + " is not in the palette",
+              PngFailure::BadData};
+    }
+  }
+  if (image.transparentIndex &&
+      (*image.transparentIndex < 0 ||
+       static_cast<std::size_t>(*image.transparentIndex) >= image.palette.size())) {
+    return {"the transparent index is not in the palette", PngFailure::BadData};
+  }
+
+  const std::size_t rowBytes = image.bitDepth == 8
+                                   ? static_cast<std::size_t>(image.width)
+                                   : (static_cast<std::size_t>(image.width) + 1) / 2;
+  std::vector<std::uint8_t> packed = packRows(image, rowBytes);
+  std::vector<png_color> plte;
+  for (const Rgb& colour : image.palette) plte.push_back({colour.r, colour.g, colour.b});
+  std::vector<png_byte> alpha(image.palette.size(), 0xFF);
+  if (image.transparentIndex) alpha[static_cast<std::size_t>(*image.transparentIndex)] = 0;
+
+  PngContext context;
+  std::vector<std::uint8_t> bytes;
+  context.out = &bytes;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &context, onError, onWarning);
+  if (png == nullptr) return {"out of memory", PngFailure::Io};
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr) {
+    png_destroy_write_struct(&png, nullptr);
+    return {"out of memory", PngFailure::Io};
+  }
+  png_set_write_fn(png, &context, writeToVector, flushNothing);
+  const bool ok = encodeRows(png, info, image, packed, rowBytes, plte, alpha.data());
+  png_destroy_write_struct(&png, &info);
+  if (!ok) return {"cannot encode the PNG: " + context.message, PngFailure::BadData};
+  out.insert(out.end(), bytes.begin(), bytes.end());
+  return {};
+}
+
+PngResult writeIndexedPng(const std::string& path, const IndexedPng& image) {
+  std::vector<std::uint8_t> bytes;
+  if (PngResult result = encodeIndexedPng(image, bytes); !result) {
+    return {path + ": " + result.error, result.failure};
+  }
+  return writeFileAtomically(path, bytes);
+}
+
+PngResult decodePngRgba(std::span<const std::uint8_t> bytes, RgbaImage& image,
+                        std::size_t maxPixels) {
+  if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0)
+    return {"not a PNG file", PngFailure::BadData};
+  PngContext context;
+  context.in = bytes;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &context, onError, onWarning);
+  if (png == nullptr) return {"out of memory", PngFailure::Io};
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr) {
+    png_destroy_read_struct(&png, nullptr, nullptr);
+    return {"out of memory", PngFailure::Io};
+  }
+  const bool ok = decodeRows(png, info, image, maxPixels, context);
+  png_destroy_read_struct(&png, &info, nullptr);
+  if (!ok) {
+    image = RgbaImage{};
+    return {"not a readable PNG: " + context.message, PngFailure::BadData};
+  }
+  return {};
+}
+
+PngResult readPngRgba(const std::string& path, RgbaImage& image, std::size_t maxPixels) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return {systemError("cannot open", path), PngFailure::NoInput};
+  std::vector<std::uint8_t> bytes;
+  std::uint8_t chunk[65536];
+  std::size_t got = 0;
+  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+    bytes.insert(bytes.end(), chunk, chunk + got);
+  }
+  const bool failed = std::ferror(file) != 0;
+  std::fclose(file);
+  if (failed) return {systemError("cannot read", path), PngFailure::Io};
+  if (PngResult result = decodePngRgba(bytes, image, maxPixels); !result) {
+    return {path + ": " + result.error, result.failure};
+  }
+  return {};
+}
+
+PngResult writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes) {
+  const std::filesystem::path target(path);
+  std::filesystem::path folder = target.parent_path();
+  if (folder.empty()) folder = ".";
+  std::string name = ".";
+  name += target.filename().string();
+  name += ".XXXXXX";
+  std::string pattern = (folder / name).string();
+  const int fd = ::mkstemp(pattern.data());
+  if (fd < 0) return {systemError("cannot create", path), PngFailure::CannotCreate};
+  const std::uint8_t* data = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    const ssize_t written = ::write(fd, data, left);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      PngResult result{systemError("cannot write", path), PngFailure::Io};
+      ::close(fd);
+      ::unlink(pattern.c_str());
+      return result;
+    }
+    data += written;
+    left -= static_cast<std::size_t>(written);
+  }
+  // mkstemp makes the file private; give it the usual permissions of a new file.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  if (::fchmod(fd, 0666 & ~mask) != 0 || ::fsync(fd) != 0) {
+    PngResult result{systemError("cannot write", path), PngFailure::Io};
+    ::close(fd);
+    ::unlink(pattern.c_str());
+    return result;
+  }
+  if (::close(fd) != 0) {
+    PngResult result{systemError("cannot write", path), PngFailure::Io};
+    ::unlink(pattern.c_str());
+    return result;
+  }
+  if (std::rename(pattern.c_str(), path.c_str()) != 0) {
+    PngResult result{systemError("cannot create", path), PngFailure::CannotCreate};
+    ::unlink(pattern.c_str());
+    return result;
+  }
+  return {};
+}
+
+}  // namespace vgasprite

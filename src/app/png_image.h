@@ -1,0 +1,75 @@
+// PNG files through libpng: indexed images out (screenshots, export), RGBA images in (import).
+//
+// Usage:
+//   IndexedPng image{.width = 640, .height = 480, .pixels = indices,
+//                    .palette = std::span(editorPalette()).first(16), .bitDepth = 4};
+//   if (PngResult r = writeIndexedPng("shot.png", image); !r) fputs(r.error.c_str(), stderr);
+//
+//   RgbaImage strip;
+//   if (PngResult r = readPngRgba("strip.png", strip); !r) ...;   // strip.rgba: 4 bytes a pixel
+//
+// writeIndexedPng writes a temporary file in the target's folder and renames it over the target,
+// so the target is either the old file or the whole new one, never half written. Errors name
+// the file and the cause in one line without a trailing newline.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/canvas.h"
+
+namespace vgasprite {
+
+// What went wrong, so that a command-line tool can pick its exit status.
+enum class PngFailure {
+  None,
+  NoInput,       // the file to read cannot be opened
+  BadData,       // not a PNG, a damaged one, or an image the caller cannot write
+  CannotCreate,  // the output (or its temporary file) cannot be created or renamed
+  Io,            // reading or writing failed midway
+};
+
+struct PngResult {
+  std::string error;  // empty on success
+  PngFailure failure = PngFailure::None;
+  explicit operator bool() const { return error.empty(); }
+};
+
+struct IndexedPng {
+  int width = 0;
+  int height = 0;
+  std::span<const std::uint8_t> pixels;  // width * height colour indices, row by row from the top
+  std::span<const Rgb> palette;          // the PLTE entries, 1..256 of them
+  int bitDepth = 8;                      // 4 (indices below 16) or 8
+  std::optional<int> transparentIndex;   // written as a tRNS chunk: this index fully transparent
+};
+
+// Encodes the image into PNG bytes in memory (appended to out).
+PngResult encodeIndexedPng(const IndexedPng& image, std::vector<std::uint8_t>& out);
+
+// Encodes and writes the image to path atomically; an existing file is replaced.
+PngResult writeIndexedPng(const std::string& path, const IndexedPng& image);
+
+struct RgbaImage {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgba;  // width * height * 4 bytes: R, G, B, A, row by row, 8 bits
+};
+
+// Reads any PNG (palette, grey or true colour, with or without alpha, 8 or 16 bits) as 8-bit
+// RGBA without gamma correction, so stored values come back exactly. Images of more than
+// maxPixels pixels are refused before their rows are read.
+inline constexpr std::size_t kDefaultMaxPngPixels = std::size_t{1} << 26;
+PngResult readPngRgba(const std::string& path, RgbaImage& image,
+                      std::size_t maxPixels = kDefaultMaxPngPixels);
+PngResult decodePngRgba(std::span<const std::uint8_t> bytes, RgbaImage& image,
+                        std::size_t maxPixels = kDefaultMaxPngPixels);
+
+// Writes bytes to path through a temporary file in the same folder and a rename.
+PngResult writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes);
+
+}  // namespace vgasprite
