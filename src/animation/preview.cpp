@@ -1,0 +1,83 @@
+// The preview animation: its buttons and its tick, which counts passes rather than time.
+#include "animation/preview.h"
+
+#include "core/editor.h"
+#include "platform/image.h"
+#include "screen/pointer.h"
+
+namespace vgasprite {
+
+namespace {
+
+constexpr int kBoxX = 400, kBoxY = 200;
+
+void printSpeedReadout(Editor& editor) {
+  editor.canvas.setCursor(12, 51);
+  editor.canvas.printNumber(100 - editor.state.speed, LineBreak::Yes);
+}
+
+void noiseFiveTimes(Editor& editor) {
+  for (int i = 0; i < 5; ++i) fillPreviewNoise(editor);
+}
+
+}  // namespace
+
+void handleSpeedButtons(Editor& editor) {
+  EditorState& s = editor.state;
+  if (pointerOver(s, s.widgets.fasterButton, 5, 5)) {
+    --s.speed;
+    if (s.speed < 2) s.speed = 2;
+    printSpeedReadout(editor);
+  }
+  if (pointerOver(s, s.widgets.slowerButton, 5, 5)) {
+    ++s.speed;
+    if (s.speed > 99) s.speed = 99;
+    printSpeedReadout(editor);
+  }
+}
+
+void handlePreviewButtons(Editor& editor) {
+  EditorState& s = editor.state;
+  if (pointerOver(s, s.widgets.playButton, 10, 10)) {
+    noiseFiveTimes(editor);
+    editor.canvas.fillBox(kBoxX, kBoxY, kBoxX + 30, kBoxY + 30, 0);
+    s.animationPaused = 0;
+    s.previewFrame = s.startFrame;
+    s.animationTick = 10;
+    hidePointer(editor);
+    s.animationRunning = 1;
+    // A key waiting at this moment is dropped, not waited for.
+    (void)editor.host.readKey();
+    showPointer(editor);
+  }
+  if (pointerOver(s, s.widgets.stopButton, 10, 10)) {
+    noiseFiveTimes(editor);
+    s.previewFrame = 0;
+    s.animationTick = 10;
+    s.animationRunning = 0;
+  }
+  if (pointerOver(s, s.widgets.pauseButton, 10, 10)) {
+    if (s.animationPaused == 0) {
+      s.animationPaused = 1;
+      s.stepRequested = 0.0f;
+    } else {
+      s.stepRequested = 1.0f;
+    }
+  }
+}
+
+void previewTick(Editor& editor) {
+  EditorState& s = editor.state;
+  if (s.animationRunning != 1 || (s.animationPaused != 0 && s.stepRequested != 1.0f)) return;
+  // The counter is 64 bits wide, so the remainder rule keeps working however long it runs.
+  ++s.animationTick;
+  if (s.animationTick % s.speed == 0) ++s.previewFrame;
+  if (s.previewFrame > s.endFrame) s.previewFrame = s.startFrame;
+  // The thumbnail with the blank row above it and the blank column to its right.
+  const int left = 32 * s.previewFrame - 15;
+  if (captureImage(editor.canvas, left, 385, left + 30, 415, s.previewBuffer) == ImageStatus::Ok)
+    pasteImage(editor.canvas, kBoxX, kBoxY, s.previewBuffer, PasteAction::Copy);
+  s.stepRequested = 0.0f;
+}
+
+}  // namespace vgasprite

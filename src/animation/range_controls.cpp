@@ -1,0 +1,105 @@
+// Range slots, frame selection and frame clearing on the strip.
+#include "animation/range_controls.h"
+
+#include <cstdlib>
+
+#include "core/editor.h"
+#include "platform/cp437.h"
+#include "screen/grid.h"
+#include "screen/pointer.h"
+
+namespace vgasprite {
+
+namespace {
+
+constexpr int kSlotColour = 8, kStartColour = 1, kEndColour = 14;
+
+void fillSlot(Editor& editor, int frame, int colour) {
+  editor.canvas.fillBox(32 * frame - 8, 419, 32 * frame + 8, 423, colour);
+}
+
+// Every slot but the one of `kept` in the plain colour, then slot `frame` in `colour`.
+void repaintSlots(Editor& editor, int kept, int frame, int colour) {
+  for (int f = 1; f <= kSpriteFrames; ++f)
+    if (f != kept) fillSlot(editor, f, kSlotColour);
+  fillSlot(editor, frame, colour);
+}
+
+void refuseWhileRunning(Editor& editor) {
+  Canvas& canvas = editor.canvas;
+  editor.host.beep();
+  canvas.setTextColour(4);
+  canvas.setCursor(15, 60);
+  canvas.printText(cp437FromUtf8("Animation läuft!!!"), LineBreak::Yes);
+  editor.host.waitSecondsOrKey(1.0);
+  canvas.setCursor(15, 60);
+  canvas.printText(std::string(18, ' '), LineBreak::Yes);
+  canvas.setTextColour(15);
+}
+
+}  // namespace
+
+bool pointerOverSlot(const Editor& editor, int frame) {
+  const EditorState& s = editor.state;
+  return std::abs(32 * frame - s.mouseX) < 8 && std::abs(421 - s.mouseY) < 3;
+}
+
+bool pointerOverThumbnail(const Editor& editor, int frame) {
+  const EditorState& s = editor.state;
+  return std::abs(32 * frame - s.mouseX) < 15 && std::abs(400 - s.mouseY) < 15;
+}
+
+void handleMarkerRow(Editor& editor) {
+  EditorState& s = editor.state;
+  for (int f = 1; f <= kSpriteFrames; ++f) {
+    if (!pointerOverSlot(editor, f)) continue;
+    if (s.animationRunning == 0) {
+      // The right button first, so that with both held the left sees the new end.
+      if (s.rightButton == -1) {
+        hidePointer(editor);
+        if (f > s.startFrame) {
+          repaintSlots(editor, s.startFrame, f, kEndColour);
+          s.endFrame = static_cast<float>(f);
+        }
+        showPointer(editor);
+      }
+      if (s.leftButton == -1 && static_cast<float>(f) < s.endFrame) {
+        hidePointer(editor);
+        repaintSlots(editor, static_cast<int>(s.endFrame), f, kStartColour);
+        s.startFrame = static_cast<std::int16_t>(f);
+        showPointer(editor);
+      }
+    } else if (s.leftButton == -1 || s.rightButton == -1) {
+      refuseWhileRunning(editor);
+    }
+  }
+}
+
+void selectThumbnail(Editor& editor) {
+  hidePointer(editor);
+  for (int f = 1; f <= kSpriteFrames; ++f) {
+    if (!pointerOverThumbnail(editor, f)) continue;
+    editor.state.currentFrame = static_cast<std::int16_t>(f);
+    markCurrentThumbnail(editor);
+    markedFrameBall(editor);
+    drawGridCells(editor);
+  }
+  showPointer(editor);
+}
+
+void clearThumbnail(Editor& editor) {
+  hidePointer(editor);
+  for (int f = 1; f <= kSpriteFrames; ++f) {
+    if (!pointerOverThumbnail(editor, f)) continue;
+    for (int x = 1; x <= kFrameSize; ++x) {
+      for (int y = 1; y <= kFrameSize; ++y) {
+        editor.frames.at(f, x, y) = 0;
+        if (f == editor.state.currentFrame) drawGridCell(editor, x, y, 0);
+        plotThumbnailPixel(editor, f, x, y, 0);
+      }
+    }
+  }
+  showPointer(editor);
+}
+
+}  // namespace vgasprite

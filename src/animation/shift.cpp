@@ -1,0 +1,49 @@
+// Shifting the current frame by one cell; not a rotation.
+#include "animation/shift.h"
+
+#include "core/editor.h"
+#include "screen/grid.h"
+#include "screen/pointer.h"
+
+namespace vgasprite {
+
+void shiftFrame(Editor& editor, ShiftDirection direction) {
+  const int f = editor.state.currentFrame;
+  FrameStore& s = editor.frames;
+  constexpr int n = kFrameSize;
+  hidePointer(editor);
+  // Walking k away from the side that is filled lets every cell be read before it is written.
+  for (int line = 1; line <= n; ++line) {
+    switch (direction) {
+      case ShiftDirection::Left:
+        for (int k = 1; k < n; ++k) s.at(f, k, line) = s.at(f, k + 1, line);
+        s.at(f, n, line) = 0;
+        break;
+      case ShiftDirection::Right:
+        for (int k = n; k > 1; --k) s.at(f, k, line) = s.at(f, k - 1, line);
+        s.at(f, 1, line) = 0;
+        break;
+      case ShiftDirection::Up:
+        for (int k = 1; k < n; ++k) s.at(f, line, k) = s.at(f, line, k + 1);
+        s.at(f, line, n) = 0;
+        break;
+      case ShiftDirection::Down:
+        for (int k = n; k > 1; --k) s.at(f, line, k) = s.at(f, line, k - 1);
+        s.at(f, line, 1) = 0;
+        break;
+    }
+  }
+  redrawGrid(editor);
+  showPointer(editor);
+}
+
+void handleShiftButtons(Editor& editor) {
+  const EditorState& s = editor.state;
+  const WidgetCentres& w = s.widgets;
+  if (pointerOver(s, w.leftArrow, 4, 4)) shiftFrame(editor, ShiftDirection::Left);
+  if (pointerOver(s, w.rightArrow, 4, 4)) shiftFrame(editor, ShiftDirection::Right);
+  if (pointerOver(s, w.upArrow, 4, 4)) shiftFrame(editor, ShiftDirection::Up);
+  if (pointerOver(s, w.downArrow, 4, 4)) shiftFrame(editor, ShiftDirection::Down);
+}
+
+}  // namespace vgasprite

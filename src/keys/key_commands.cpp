@@ -1,0 +1,51 @@
+// The key commands in their fixed order; some steps run for every key, the ball among them.
+#include "keys/key_commands.h"
+
+#include <algorithm>
+
+#include "core/editor.h"
+#include "keys/frame_copies.h"
+#include "platform/draw.h"
+#include "screen/grid.h"
+
+namespace vgasprite {
+
+namespace {
+
+constexpr int kBallY = 375;
+
+// A black circle over the ball's outer ring and a black fill inside it.
+void eraseMarkedFrameBall(Editor& editor) {
+  const int x = 32 * editor.state.markedFrame;
+  drawCircle(editor.canvas, x, kBallY, 3.0f, 0);
+  floodFill(editor.canvas, x, kBallY, 0, 0);
+}
+
+}  // namespace
+
+KeyOutcome runKeyCommands(Editor& editor) {
+  EditorState& s = editor.state;
+  const std::string key = s.lastKey;
+
+  if (key == "y") copyPreviousFrame(editor);
+  if (key == "x" && s.currentFrame < kSpriteFrames) copyNextFrame(editor);
+  if (key == "+") --s.speed;
+  if (key == "-") ++s.speed;
+  s.speed = std::clamp<std::int16_t>(s.speed, 1, 99);
+  // The ball is erased and drawn again for every key, without taking the pointer off first.
+  eraseMarkedFrameBall(editor);
+  if (key == kRightArrowKey) ++s.markedFrame;
+  if (key == kLeftArrowKey) --s.markedFrame;
+  if (key == "s") mirrorFrameKey(editor);
+  if (key == "v") columnPassKey(editor);
+  if (key == kDownArrowKey) copyIntoMarkedFrame(editor);
+  if (key == kUpArrowKey) copyFromMarkedFrame(editor);
+  s.markedFrame = std::clamp<std::int16_t>(s.markedFrame, 1, kSpriteFrames);
+  markedFrameBall(editor);
+  if (key == "k") s.circleTool = 1;
+  if (key == "p") return KeyOutcome::Playback;
+  if (key == kEscKey) editor.endProgram(0);
+  return KeyOutcome::Continue;
+}
+
+}  // namespace vgasprite
