@@ -1,0 +1,60 @@
+// Colour picking and colour replacement from the pixel under the pointer.
+#include "editing/palette.h"
+
+#include "core/editor.h"
+#include "platform/draw.h"
+#include "screen/grid.h"
+
+namespace vgasprite {
+
+namespace {
+
+// The pixel under the pointer while it is shown: the crosshair's centre leaves it alone, so it
+// is the palette's own colour. 0 when there is nothing to pick.
+int colourUnderPointer(const Editor& editor) {
+  const int k = editor.canvas.getPixel(editor.state.mouseX, editor.state.mouseY);
+  return k >= 1 && k <= 15 ? k : 0;
+}
+
+void drawColourSwatch(Editor& editor) {
+  Canvas& canvas = editor.canvas;
+  canvas.fillBox(400, 10, 430, 40, editor.state.currentColour);
+  drawBox(canvas, 400, 10, 430, 40, 15);
+  drawBox(canvas, 399, 9, 431, 41, 7);
+  drawBox(canvas, 398, 8, 432, 42, 8);
+}
+
+}  // namespace
+
+bool pointerOnPalette(const Editor& editor) {
+  const EditorState& s = editor.state;
+  return s.mouseX >= 385 && s.mouseX <= 445 && s.mouseY > 70 && s.mouseY < 170;
+}
+
+void pickColour(Editor& editor) {
+  if (!pointerOnPalette(editor)) return;
+  const int k = colourUnderPointer(editor);
+  if (k == 0) return;
+  editor.state.currentColour = static_cast<std::int16_t>(k);
+  drawColourSwatch(editor);
+}
+
+void replaceColour(Editor& editor) {
+  if (!pointerOnPalette(editor)) return;
+  const int k = colourUnderPointer(editor);
+  if (k == 0) return;
+  drawColourSwatch(editor);
+  // The pointer stays shown: it lies on the palette, away from the grid, strip and swatch.
+  EditorState& s = editor.state;
+  const int f = s.currentFrame, c = s.currentColour;
+  for (int x = 1; x <= kFrameSize; ++x) {
+    for (int y = 1; y <= kFrameSize; ++y) {
+      if (editor.frames.at(f, x, y) != k) continue;
+      editor.frames.at(f, x, y) = static_cast<std::int16_t>(c);
+      plotThumbnailPixel(editor, f, x, y, c);
+      drawGridCell(editor, x, y, c);
+    }
+  }
+}
+
+}  // namespace vgasprite

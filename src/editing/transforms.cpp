@@ -1,0 +1,75 @@
+// Flips through the scratch frame and in-place mirrors, each redrawing the whole frame.
+#include "editing/transforms.h"
+
+#include "core/editor.h"
+#include "screen/grid.h"
+#include "screen/pointer.h"
+
+namespace vgasprite {
+
+namespace {
+
+enum class Axis { LeftRight, TopBottom };
+
+// The partner of (x, y) across the frame's centre line.
+int partnerX(Axis axis, int x) { return axis == Axis::LeftRight ? kFrameSize + 1 - x : x; }
+int partnerY(Axis axis, int y) { return axis == Axis::TopBottom ? kFrameSize + 1 - y : y; }
+
+void flip(Editor& editor, Axis axis) {
+  const EditorState& s = editor.state;
+  const int f = s.currentFrame, scratch = s.scratchFrame;
+  hidePointer(editor);
+  for (int x = 1; x <= kFrameSize; ++x)
+    for (int y = 1; y <= kFrameSize; ++y)
+      editor.frames.at(scratch, x, y) = editor.frames.at(f, partnerX(axis, x), partnerY(axis, y));
+  for (int x = 1; x <= kFrameSize; ++x) {
+    for (int y = 1; y <= kFrameSize; ++y) {
+      const int v = editor.frames.at(scratch, x, y);
+      drawGridCell(editor, x, y, v);
+      editor.frames.at(f, x, y) = static_cast<std::int16_t>(v);
+      plotThumbnailPixel(editor, f, x, y, v);
+    }
+  }
+  showPointer(editor);
+}
+
+// In place: the first cell of a pair takes its partner's colour before the partner is read
+// back, which is what makes the result symmetric with the right or lower colour winning.
+void mirror(Editor& editor, Axis axis) {
+  const int f = editor.state.currentFrame;
+  hidePointer(editor);
+  for (int x = 1; x <= kFrameSize; ++x) {
+    for (int y = 1; y <= kFrameSize; ++y) {
+      const std::int16_t t = editor.frames.at(f, partnerX(axis, x), partnerY(axis, y));
+      if (t != 0) editor.frames.at(f, x, y) = t;
+      const int v = editor.frames.at(f, x, y);
+      drawGridCell(editor, x, y, v);
+      plotThumbnailPixel(editor, f, x, y, v);
+    }
+  }
+  showPointer(editor);
+}
+
+bool over(const Editor& editor, WidgetCentre centre) {
+  return pointerOver(editor.state, centre, 10, 10);
+}
+
+}  // namespace
+
+void flipLeftRight(Editor& editor) { flip(editor, Axis::LeftRight); }
+void flipTopBottom(Editor& editor) { flip(editor, Axis::TopBottom); }
+void mirrorLeftRight(Editor& editor) { mirror(editor, Axis::LeftRight); }
+void mirrorTopBottom(Editor& editor) { mirror(editor, Axis::TopBottom); }
+
+void handleFirstTransformButtons(Editor& editor) {
+  const WidgetCentres& w = editor.state.widgets;
+  if (over(editor, w.flipTopBottomButton)) flipTopBottom(editor);
+  if (over(editor, w.mirrorTopBottomButton)) mirrorTopBottom(editor);
+  if (over(editor, w.mirrorLeftRightButton)) mirrorLeftRight(editor);
+}
+
+void handleFlipLeftRightButton(Editor& editor) {
+  if (over(editor, editor.state.widgets.flipLeftRightButton)) flipLeftRight(editor);
+}
+
+}  // namespace vgasprite
