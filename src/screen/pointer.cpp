@@ -9,6 +9,33 @@
 
 namespace vgasprite {
 
+namespace {
+
+// XOR paste of the pointer image with its top-left pixel at (x, y). A pointer source that
+// reports x above 633 would put the rectangle past the right edge; there the part off the
+// screen is left out, so that hide and show still cancel and the arms stay visible.
+void xorPointer(Editor& editor, int x, int y) {
+  const std::vector<std::uint8_t>& image = editor.state.pointerImage;
+  if (pasteImage(editor.canvas, x, y, image, PasteAction::Xor) != ImageStatus::OutsideScreen)
+    return;
+  ImageHeader header{};
+  if (readImageHeader(image, header) != ImageStatus::Ok) return;
+  const std::size_t rowBytes = planeRowBytes(header.width);
+  if (image.size() < imageBytes(header.width, header.height)) return;
+  for (int row = 0; row < header.height; ++row) {
+    const std::uint8_t* planes = image.data() + kImageHeaderBytes + row * 4 * rowBytes;
+    for (int col = 0; col < header.width; ++col) {
+      int colour = 0;
+      for (int k = 0; k < 4; ++k)
+        if (planes[k * rowBytes + col / 8] & (0x80 >> (col % 8))) colour |= 1 << k;
+      if (colour != 0 && editor.canvas.contains(x + col, y + row))
+        editor.canvas.setPixel(x + col, y + row, editor.canvas.getPixel(x + col, y + row) ^ colour);
+    }
+  }
+}
+
+}  // namespace
+
 void buildPointerImage(Editor& editor) {
   Canvas& canvas = editor.canvas;
   drawLine(canvas, 5, 10, 9, 10, 15);
@@ -23,12 +50,11 @@ void showPointer(Editor& editor) {
   EditorState& s = editor.state;
   s.pointerCornerX = static_cast<std::int16_t>(s.mouseX - 6);
   s.pointerCornerY = static_cast<std::int16_t>(s.mouseY - 6);
-  pasteImage(editor.canvas, s.pointerCornerX, s.pointerCornerY, s.pointerImage, PasteAction::Xor);
+  xorPointer(editor, s.pointerCornerX, s.pointerCornerY);
 }
 
 void hidePointer(Editor& editor) {
-  const EditorState& s = editor.state;
-  pasteImage(editor.canvas, s.pointerCornerX, s.pointerCornerY, s.pointerImage, PasteAction::Xor);
+  xorPointer(editor, editor.state.pointerCornerX, editor.state.pointerCornerY);
 }
 
 void readPointer(Editor& editor) {
@@ -39,8 +65,7 @@ void readPointer(Editor& editor) {
   s.rightButton = m.right;
   s.mouseX = m.x;
   s.mouseY = m.y;
-  // x before y, low limits before high. The pointer source's range keeps x at 630 at most, so
-  // the 13 x 13 image stays on the screen; a paste that would not fit draws nothing.
+  // x before y, low limits before high. The pointer source's range keeps x at 630 at most.
   s.mouseX = std::clamp<std::int16_t>(s.mouseX, kPointerMinX, kPointerMaxX);
   s.mouseY = std::clamp<std::int16_t>(s.mouseY, kPointerMinY, kPointerMaxY);
   showPointer(editor);
