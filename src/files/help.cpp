@@ -1,0 +1,100 @@
+// The help screen: the help text shown page by page by the editor itself.
+#include <system_error>
+
+#include "files/commands.h"
+#include "platform/cp437.h"
+
+namespace vgasprite {
+
+namespace {
+
+constexpr std::string_view kHelpFileName = "marvol.hlp";
+constexpr std::size_t kHelpFileLimit = 4 << 20;  // far more than any help text
+constexpr std::size_t kScreenColumns = 80;
+constexpr int kMoreRow = 30;
+
+void waitAndTakeKey(Editor& editor) {
+  editor.host.waitForKey();
+  editor.host.readKey();
+}
+
+}  // namespace
+
+std::vector<std::filesystem::path> helpFileCandidates() {
+  std::vector<std::filesystem::path> candidates{std::filesystem::path(kHelpFileName)};
+  std::error_code ec;
+  const auto program = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec)
+    candidates.push_back(program.parent_path() / ".." / "share" / "vgasprite" / kHelpFileName);
+  candidates.emplace_back(VGASPRITE_INSTALLED_HELP_FILE);
+  candidates.emplace_back(VGASPRITE_SOURCE_HELP_FILE);  // a run from the build tree
+  return candidates;
+}
+
+std::vector<std::string> helpLines(std::string_view text) {
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);  // a byte order mark
+  const std::string screenText = isValidUtf8(text) ? cp437FromUtf8(text) : std::string(text);
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  while (at < screenText.size()) {
+    std::size_t end = screenText.find('\n', at);
+    if (end == std::string::npos) end = screenText.size();
+    std::string_view raw(screenText.data() + at, end - at);
+    if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+    std::string line;
+    for (const char ch : raw) {
+      if (ch == '\t')
+        line.append(8 - line.size() % 8, ' ');
+      else
+        line += ch;
+      if (line.size() >= kScreenColumns) break;
+    }
+    line.resize(std::min(line.size(), kScreenColumns));
+    lines.push_back(std::move(line));
+    at = end + 1;
+  }
+  return lines;
+}
+
+void showHelpPages(Editor& editor, const std::optional<std::vector<std::string>>& lines) {
+  Canvas& canvas = editor.canvas;
+  canvas.clearScreen();
+  canvas.setTextColour(15);
+  const std::vector<std::string> missing{
+      cp437FromUtf8("Die Hilfedatei \"marvol.hlp\" wurde nicht gefunden.")};
+  const std::vector<std::string>& text = lines ? *lines : missing;
+  for (std::size_t start = 0;; start += kHelpPageLines) {
+    for (std::size_t i = start; i < text.size() && i < start + kHelpPageLines; ++i) {
+      canvas.setCursor(static_cast<int>(i - start) + 1, 1);
+      canvas.printText(text[i], LineBreak::No);
+    }
+    if (start + kHelpPageLines >= text.size()) break;
+    canvas.setCursor(kMoreRow, 1);
+    canvas.printText("-- Mehr --", LineBreak::No);
+    waitAndTakeKey(editor);
+    canvas.clearScreen();
+  }
+  waitAndTakeKey(editor);
+  canvas.clearScreen();
+}
+
+void showHelp(Editor& editor) {
+  std::optional<std::vector<std::string>> lines;
+  for (const auto& candidate : helpFileCandidates()) {
+    const ReadResult read = readFileBytes(candidate, kHelpFileLimit);
+    if (!read.status.ok()) continue;
+    lines = helpLines(std::string_view(reinterpret_cast<const char*>(read.bytes.data()),
+                                       read.bytes.size()));
+    break;
+  }
+  showHelpPages(editor, lines);
+}
+
+PassOutcome handleHelpButton(Editor& editor) {
+  if (!pointerOver(editor.state, editor.state.widgets.helpButton, 10, 10))
+    return PassOutcome::Continue;
+  showHelp(editor);
+  return PassOutcome::RestartMainLoop;
+}
+
+}  // namespace vgasprite

@@ -1,0 +1,127 @@
+// The menu row: its hit zones and highlight, and the New, Load, Save and Quit commands.
+#include "files/commands.h"
+#include "platform/cp437.h"
+#include "platform/draw.h"
+#include "screen/grid.h"
+#include "screen/pointer.h"
+#include "screen/status.h"
+
+namespace vgasprite {
+
+namespace {
+
+void clearInfoPanel(Canvas& canvas) { canvas.fillBox(468, 5, 636, 476, 0); }
+
+void drawThumbnailOutlines(Canvas& canvas, int colour) {
+  for (int f = 1; f <= kSpriteFrames; ++f)
+    drawBox(canvas, 32 * f - 16, kStripY1, 32 * f + 16, kStripY2, colour);
+}
+
+std::string shownFileName(const Editor& editor) {
+  return editor.state.fileName + std::string(kStripExtension);
+}
+
+enum class Command { Load, Quit, Save, New };
+
+struct MenuEntry {
+  WidgetCentre WidgetCentres::*centre;
+  int tolerance;
+  const char* label;
+  int column;
+  Command command;
+};
+
+// In the order the pass tests them; the zones do not overlap.
+constexpr MenuEntry kMenuEntries[] = {
+    {&WidgetCentres::loadButton, 25, "Laden", 11, Command::Load},
+    {&WidgetCentres::quitButton, 30, "Ende", 32, Command::Quit},
+    {&WidgetCentres::saveButton, 40, "Speichern", 18, Command::Save},
+    {&WidgetCentres::newButton, 20, "Neu", 5, Command::New},
+};
+
+}  // namespace
+
+void loadSprite(Editor& editor) {
+  Canvas& canvas = editor.canvas;
+  clearInfoPanel(canvas);
+  drawThumbnailOutlines(canvas, 15);
+  hidePointer(editor);
+  showFileList(editor);
+  canvas.setCursor(27, 60);
+  editor.state.fileName = readLine(editor, cp437FromUtf8("Load: "));
+  canvas.setCursor(27, 60);
+  canvas.printText(std::string(13, ' '), LineBreak::Yes);
+  const StripLoadResult result = loadStripFile(editor);
+  if (result.ok())
+    editor.rememberStoredFrames();
+  else
+    showFileError(editor, "Nicht geladen:", shownFileName(editor), result.germanCause());
+  markCurrentThumbnail(editor);
+  markedFrameBall(editor);
+  showPointer(editor);
+  clearInfoPanel(canvas);
+}
+
+void saveSprite(Editor& editor, const WriteOptions& options) {
+  Canvas& canvas = editor.canvas;
+  drawThumbnailOutlines(canvas, 0);
+  hidePointer(editor);
+  clearInfoPanel(canvas);
+  showFileList(editor);
+  const std::string blanks(14, ' ');
+  canvas.setCursor(27, 60);
+  canvas.printText(blanks, LineBreak::Yes);
+  canvas.setCursor(27, 60);
+  editor.state.fileName = readLine(editor, cp437FromUtf8("Save: "));
+  canvas.setCursor(27, 60);
+  canvas.printText(blanks, LineBreak::Yes);
+  drawBox(canvas, kStripX1, kStripY1, kStripX2, kStripY2, 0);
+  const FileResult result = saveStripFile(editor, options);
+  if (result.ok())
+    editor.rememberStoredFrames();
+  else
+    showFileError(editor, "Nicht gespeichert:", shownFileName(editor), germanCause(result));
+  showPointer(editor);
+  clearInfoPanel(canvas);
+  // The outlines end as the full redraw leaves them: white, the current frame's red.
+  markCurrentThumbnail(editor);
+}
+
+void newSprite(Editor& editor) {
+  editor.canvas.clearScreen();
+  showPointer(editor);
+  for (int f = 1; f <= kSpriteFrames; ++f)
+    for (int x = 1; x <= kFrameSize; ++x)
+      for (int y = 1; y <= kFrameSize; ++y) editor.frames.at(f, x, y) = 0;
+  hidePointer(editor);
+  editor.canvas.setTextColour(15);
+  editor.state.markedFrame = 1;
+  editor.state.currentFrame = 1;
+}
+
+void quitEditor(Editor& editor) { editor.endProgram(0); }
+
+PassOutcome handleMenuRow(Editor& editor) {
+  const EditorState& s = editor.state;
+  for (const MenuEntry& entry : kMenuEntries) {
+    if (!pointerOver(s, s.widgets.*entry.centre, entry.tolerance, 10)) continue;
+    highlightMenuEntry(editor, entry.label, entry.column);
+    if (s.leftButton != -1) continue;
+    switch (entry.command) {
+      case Command::Load:
+        loadSprite(editor);
+        break;
+      case Command::Quit:
+        quitEditor(editor);
+      case Command::Save:
+        saveSprite(editor);
+        break;
+      case Command::New:
+        newSprite(editor);
+        return PassOutcome::RestartMainLoop;
+    }
+  }
+  return PassOutcome::Continue;
+}
+
+}  // namespace vgasprite

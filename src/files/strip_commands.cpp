@@ -1,0 +1,113 @@
+// The strip file on the editor's screen: capture and write, check, paste and read back, and the
+// message a failure leaves in the info panel.
+#include <algorithm>
+
+#include "files/commands.h"
+#include "platform/cp437.h"
+#include "screen/grid.h"
+
+namespace vgasprite {
+
+namespace {
+
+constexpr int kPanelColumn = 60;
+constexpr int kPanelWidth = 20;  // columns 60..79 lie inside the panel's frame
+constexpr int kPanelLastRow = 26;
+constexpr int kNameLines = 3;
+
+void clearInfoPanel(Canvas& canvas) { canvas.fillBox(468, 5, 636, 476, 0); }
+
+// Splits code page 437 text into panel lines at blanks; a word longer than a line is cut.
+std::vector<std::string> wrapWords(std::string_view text) {
+  std::vector<std::string> lines;
+  std::string line;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    while (at < text.size() && text[at] == ' ') ++at;
+    std::size_t end = at;
+    while (end < text.size() && text[end] != ' ') ++end;
+    std::string_view word = text.substr(at, end - at);
+    at = end;
+    if (word.empty()) break;
+    if (!line.empty() && line.size() + 1 + word.size() <= kPanelWidth) {
+      line += ' ';
+      line += word;
+      continue;
+    }
+    if (!line.empty()) lines.push_back(line);
+    while (word.size() > kPanelWidth) {
+      lines.emplace_back(word.substr(0, kPanelWidth));
+      word.remove_prefix(kPanelWidth);
+    }
+    line = std::string(word);
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+}  // namespace
+
+std::string StripLoadResult::germanCause() const {
+  if (!file.ok()) return vgasprite::germanCause(file);
+  return vgasprite::germanCause(check.problem);
+}
+
+FileResult saveStripFile(Editor& editor, const WriteOptions& options) {
+  std::vector<std::uint8_t>& buffer = editor.state.stripBuffer;
+  captureStrip(editor.canvas, buffer);
+  return writeFileAtomically(stripFilePath(editor.state.fileName), stripFileFromBuffer(buffer),
+                             options);
+}
+
+StripLoadResult loadStripFile(Editor& editor) {
+  StripLoadResult result;
+  const ReadResult read = readFileBytes(stripFilePath(editor.state.fileName));
+  result.file = read.status;
+  if (!result.file.ok()) return result;
+  result.check = checkStripFile(read.bytes);
+  if (!result.check.ok()) return result;
+
+  copyPayloadToStripBuffer(read.bytes, result.check, editor.state.stripBuffer);
+  pasteStrip(editor.canvas, editor.state.stripBuffer);
+  editor.state.currentFrame = 1;
+  for (int f = 1; f <= kSpriteFrames; ++f) {
+    for (int x = 1; x <= kFrameSize; ++x) {
+      for (int y = 1; y <= kFrameSize; ++y) {
+        const int colour = readStripCell(editor.canvas, f, x, y);
+        editor.frames.at(f, x, y) = static_cast<std::int16_t>(colour);
+        if (f == 1) drawGridCell(editor, x, y, colour);
+      }
+    }
+  }
+  return result;
+}
+
+void showFileError(Editor& editor, std::string_view titleUtf8, std::string_view nameCp437,
+                   std::string_view causeUtf8) {
+  Canvas& canvas = editor.canvas;
+  clearInfoPanel(canvas);
+  std::vector<std::string> lines{cp437FromUtf8(titleUtf8)};
+  // The name as typed, in whole panel lines; a very long one is cut.
+  for (int i = 0; i < kNameLines && !nameCp437.empty(); ++i) {
+    lines.emplace_back(nameCp437.substr(0, kPanelWidth));
+    nameCp437.remove_prefix(std::min<std::size_t>(kPanelWidth, nameCp437.size()));
+  }
+  for (std::string& line : wrapWords(cp437FromUtf8(causeUtf8))) lines.push_back(std::move(line));
+
+  const int textColour = canvas.textColour();
+  canvas.setTextColour(4);
+  int row = 2;
+  for (const std::string& line : lines) {
+    if (row > kPanelLastRow) break;
+    canvas.setCursor(row++, kPanelColumn);
+    canvas.printText(line, LineBreak::Yes);
+  }
+  canvas.setTextColour(textColour);
+  editor.host.beep();
+  editor.host.waitSecondsOrKey(2);
+  // A key pressed to dismiss the message must not also run a command (Esc would quit).
+  editor.host.readKey();
+  clearInfoPanel(canvas);
+}
+
+}  // namespace vgasprite
