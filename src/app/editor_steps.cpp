@@ -2,6 +2,7 @@
 #include "app/editor_steps.h"
 
 #include "animation/steps.h"
+#include "app/recovery.h"
 #include "editing/steps.h"
 #include "files/steps.h"
 #include "keys/steps.h"
@@ -17,6 +18,7 @@ const PassSteps& editorSteps() {
     addAnimationSteps(s);
     addKeySteps(s);
     addFileSteps(s);
+    s.programEnding = keepRecoveryCopy;
     return s;
   }();
   return steps;

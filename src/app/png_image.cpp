@@ -1,15 +1,14 @@
-// PNG encoding and decoding through libpng, and the atomic file write behind every output.
+// PNG encoding and decoding through libpng.
 #include "app/png_image.h"
 
-#include <fcntl.h>
 #include <png.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+
+#include "files/strip_file.h"
 
 namespace vgasprite {
 namespace {
@@ -181,7 +180,7 @@ PngResult writeIndexedPng(const std::string& path, const IndexedPng& image) {
   if (PngResult result = encodeIndexedPng(image, bytes); !result) {
     return {path + ": " + result.error, result.failure};
   }
-  return writeFileAtomically(path, bytes);
+  return writeOutputFile(path, bytes);
 }
 
 PngResult decodePngRgba(std::span<const std::uint8_t> bytes, RgbaImage& image,
@@ -209,6 +208,11 @@ PngResult decodePngRgba(std::span<const std::uint8_t> bytes, RgbaImage& image,
 PngResult readPngRgba(const std::string& path, RgbaImage& image, std::size_t maxPixels) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) return {systemError("cannot open", path), PngFailure::NoInput};
+  std::error_code code;
+  if (!std::filesystem::is_regular_file(path, code)) {
+    std::fclose(file);
+    return {"cannot open " + path + ": not a regular file", PngFailure::NoInput};
+  }
   std::vector<std::uint8_t> bytes;
   std::uint8_t chunk[65536];
   std::size_t got = 0;
@@ -224,50 +228,12 @@ PngResult readPngRgba(const std::string& path, RgbaImage& image, std::size_t max
   return {};
 }
 
-PngResult writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes) {
-  const std::filesystem::path target(path);
-  std::filesystem::path folder = target.parent_path();
-  if (folder.empty()) folder = ".";
-  std::string name = ".";
-  name += target.filename().string();
-  name += ".XXXXXX";
-  std::string pattern = (folder / name).string();
-  const int fd = ::mkstemp(pattern.data());
-  if (fd < 0) return {systemError("cannot create", path), PngFailure::CannotCreate};
-  const std::uint8_t* data = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    const ssize_t written = ::write(fd, data, left);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) {
-      PngResult result{systemError("cannot write", path), PngFailure::Io};
-      ::close(fd);
-      ::unlink(pattern.c_str());
-      return result;
-    }
-    data += written;
-    left -= static_cast<std::size_t>(written);
-  }
-  // mkstemp makes the file private; give it the usual permissions of a new file.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  if (::fchmod(fd, 0666 & ~mask) != 0 || ::fsync(fd) != 0) {
-    PngResult result{systemError("cannot write", path), PngFailure::Io};
-    ::close(fd);
-    ::unlink(pattern.c_str());
-    return result;
-  }
-  if (::close(fd) != 0) {
-    PngResult result{systemError("cannot write", path), PngFailure::Io};
-    ::unlink(pattern.c_str());
-    return result;
-  }
-  if (std::rename(pattern.c_str(), path.c_str()) != 0) {
-    PngResult result{systemError("cannot create", path), PngFailure::CannotCreate};
-    ::unlink(pattern.c_str());
-    return result;
-  }
-  return {};
+PngResult writeOutputFile(const std::string& path, std::span<const std::uint8_t> bytes) {
+  const FileResult result = writeFileAtomically(std::filesystem::path(path), bytes);
+  if (result.ok()) return {};
+  const bool create =
+      *result.failedStep == FileStep::Create || *result.failedStep == FileStep::Rename;
+  return {path + ": " + result.message(), create ? PngFailure::CannotCreate : PngFailure::Io};
 }
 
 }  // namespace vgasprite

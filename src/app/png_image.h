@@ -69,7 +69,7 @@ PngResult readPngRgba(const std::string& path, RgbaImage& image,
 PngResult decodePngRgba(std::span<const std::uint8_t> bytes, RgbaImage& image,
                         std::size_t maxPixels = kDefaultMaxPngPixels);
 
-// Writes bytes to path through a temporary file in the same folder and a rename.
-PngResult writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes);
+// The outcome of the shared atomic file writer, in this module's terms.
+PngResult writeOutputFile(const std::string& path, std::span<const std::uint8_t> bytes);
 
 }  // namespace vgasprite
