@@ -1,11 +1,54 @@
 // The headless host: runs the editor from a script of pointer, key and output commands.
+//
+// Usage:
+//   vgasprite --script FILE        (FILE "-" reads standard input)
+//   ScriptRun run = runScriptText("mouse 100 100 left\npass 3\ndump out.raw\n");
+//
+// One command a line: nomouse, mouse X Y [left] [right], pass [N], key NAME, type TEXT,
+// screenshot PATH, dump PATH, frames PATH, state PATH; blank lines and '#' lines are skipped.
+// The clock is simulated, so a run is the same every time. Script errors read
+// "script:LINE: message" and give exit status 2.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace vgasprite {
 
-// Runs the script at path ("-": standard input); returns the exit status.
+inline constexpr int kScriptErrorStatus = 2;
+
+enum class ScriptOp { NoMouse, Mouse, Pass, Key, Type, Screenshot, Dump, Frames, State };
+
+struct ScriptCommand {
+  ScriptOp op = ScriptOp::Pass;
+  int line = 0;                   // 1-based line of the script
+  std::int16_t x = 0, y = 0;      // mouse
+  bool left = false, right = false;
+  std::int64_t ticks = 1;         // pass
+  std::vector<std::string> keys;  // key, type: code page 437 key strings, in order
+  std::string path;               // screenshot, dump, frames, state
+};
+
+struct ScriptParse {
+  std::vector<ScriptCommand> commands;
+  std::string error;  // "script:LINE: message"; empty when the whole script is understood
+};
+
+// Reads the whole script; stops at the first line it cannot understand.
+ScriptParse parseScript(std::string_view text);
+
+struct ScriptRun {
+  int status = 0;
+  std::string error;  // "script:LINE: message" for a script error (status 2)
+};
+
+// Parses, then runs the editor on the script host.
+ScriptRun runScriptText(std::string_view text);
+
+// Runs the script at path ("-": standard input); errors go to standard error. Returns the exit
+// status: the editor's own when it ends itself, 0 when the script runs out, 2 on a script error.
 int runScript(const std::string& path);
 
 }  // namespace vgasprite

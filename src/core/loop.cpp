@@ -75,9 +75,12 @@ KeyLoopExit keyLoop(Editor& editor) {
     do {
       if (pollOnce(editor) == PassOutcome::RestartMainLoop) return KeyLoopExit::RestartMainLoop;
     } while (editor.state.lastKey.empty());
-    if (editor.steps.runKeyCommands &&
-        editor.steps.runKeyCommands(editor) == KeyOutcome::Playback)
-      return KeyLoopExit::Playback;
+    if (!editor.steps.runKeyCommands) {
+      // Without the key commands wired in, Esc still ends the program.
+      if (editor.state.lastKey == "\x1b") editor.endProgram(0);
+      continue;
+    }
+    if (editor.steps.runKeyCommands(editor) == KeyOutcome::Playback) return KeyLoopExit::Playback;
   }
 }
 

@@ -1,0 +1,192 @@
+// The script host: the pointer, the keys and the clock come from a script, run at tick
+// boundaries and inside blocking waits; nothing waits for real time.
+#include "app/script_host.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <deque>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+
+#include "app/editor_steps.h"
+#include "app/script_host_outputs.h"
+#include "core/editor.h"
+
+namespace vgasprite {
+
+namespace {
+
+// The script ran out of commands: the run ends with status 0 without the editor quitting.
+struct ScriptFinished {};
+
+// A command could not be carried out (an output that cannot be written).
+struct ScriptFailure {
+  std::string message;
+};
+
+class ScriptHost : public Host {
+ public:
+  explicit ScriptHost(const std::vector<ScriptCommand>& commands) : commands_(commands) {
+    if (!commands_.empty() && commands_.front().op == ScriptOp::NoMouse) {
+      driverPresent_ = false;
+      next_ = 1;
+    }
+  }
+
+  void watch(const Editor& editor) { editor_ = &editor; }
+
+  void attachCanvas(const Canvas& canvas) override { canvas_ = &canvas; }
+
+  std::int16_t mouseReset() override {
+    // A reset driver reports the whole screen until the editor sets its range.
+    rangeX1_ = rangeY1_ = 0;
+    rangeX2_ = static_cast<std::int16_t>(canvas_ ? canvas_->width() - 1 : 639);
+    rangeY2_ = static_cast<std::int16_t>(canvas_ ? canvas_->height() - 1 : 479);
+    return driverPresent_ ? kMouseDriverPresent : 0;
+  }
+
+  MouseStatus mouseStatus() override {
+    MouseStatus status = mouse_;
+    status.x = std::clamp(status.x, rangeX1_, rangeX2_);
+    status.y = std::clamp(status.y, rangeY1_, rangeY2_);
+    return status;
+  }
+
+  void mouseSetRange(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) override {
+    rangeX1_ = std::min(x1, x2);
+    rangeX2_ = std::max(x1, x2);
+    rangeY1_ = std::min(y1, y2);
+    rangeY2_ = std::max(y1, y2);
+  }
+
+  std::string readKey() override {
+    if (keys_.empty()) return "";
+    std::string key = std::move(keys_.front());
+    keys_.pop_front();
+    return key;
+  }
+
+  // A wait that finds no key runs the next commands; a pass among them lets time go by without
+  // ticks. What is left of the pass that was running stays for after the wait.
+  void waitForKey() override {
+    while (keys_.empty()) {
+      if (next_ >= commands_.size()) throw ScriptFinished{};
+      run(commands_[next_++]);
+    }
+  }
+
+  // The clock is simulated: a second takes no time.
+  void waitSecondsOrKey(double) override {}
+
+  void beep() override {}
+
+  void tick() override {
+    if (ticksLeft_ == 0) runUntilPass();
+    --ticksLeft_;
+  }
+
+  // The editor ended itself: the commands up to the next pass may still record the last state.
+  void editorEnded(int) override {
+    while (next_ < commands_.size() && commands_[next_].op != ScriptOp::Pass)
+      run(commands_[next_++]);
+  }
+
+ private:
+  void runUntilPass() {
+    for (;;) {
+      if (next_ >= commands_.size()) throw ScriptFinished{};
+      const ScriptCommand& command = commands_[next_++];
+      if (command.op == ScriptOp::Pass) {
+        ticksLeft_ = command.ticks;
+        return;
+      }
+      run(command);
+    }
+  }
+
+  void run(const ScriptCommand& command) {
+    std::string error;
+    switch (command.op) {
+      case ScriptOp::NoMouse:
+      case ScriptOp::Pass:
+        break;
+      case ScriptOp::Mouse:
+        mouse_ = {static_cast<std::int16_t>(command.left ? -1 : 0),
+                  static_cast<std::int16_t>(command.right ? -1 : 0), command.x, command.y};
+        break;
+      case ScriptOp::Key:
+      case ScriptOp::Type:
+        keys_.insert(keys_.end(), command.keys.begin(), command.keys.end());
+        break;
+      case ScriptOp::Screenshot:
+        error = writeScreenshot(*editor_, command.path);
+        break;
+      case ScriptOp::Dump:
+        error = writeDump(*editor_, command.path);
+        break;
+      case ScriptOp::Frames:
+        error = writeFrames(*editor_, command.path);
+        break;
+      case ScriptOp::State:
+        error = writeState(*editor_, command.path);
+        break;
+    }
+    if (!error.empty())
+      throw ScriptFailure{"script:" + std::to_string(command.line) + ": " + error};
+  }
+
+  const std::vector<ScriptCommand>& commands_;
+  std::size_t next_ = 0;
+  std::int64_t ticksLeft_ = 0;
+  bool driverPresent_ = true;
+  MouseStatus mouse_;  // (0, 0), no button, until the first mouse command
+  std::int16_t rangeX1_ = 0, rangeY1_ = 0, rangeX2_ = 639, rangeY2_ = 479;
+  std::deque<std::string> keys_;
+  const Canvas* canvas_ = nullptr;
+  const Editor* editor_ = nullptr;
+};
+
+}  // namespace
+
+ScriptRun runScriptText(std::string_view text) {
+  const ScriptParse parsed = parseScript(text);
+  if (!parsed.error.empty()) return {kScriptErrorStatus, parsed.error};
+  ScriptHost host(parsed.commands);
+  const auto editor = std::make_unique<Editor>(host, editorSteps());
+  host.watch(*editor);
+  try {
+    return {runEditor(*editor), ""};
+  } catch (const ScriptFinished&) {
+    return {0, ""};
+  } catch (const ScriptFailure& failure) {
+    return {kScriptErrorStatus, failure.message};
+  }
+}
+
+int runScript(const std::string& path) {
+  std::string text;
+  if (path == "-") {
+    text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    if (std::cin.bad()) {
+      std::fputs("script:0: cannot read standard input\n", stderr);
+      return kScriptErrorStatus;
+    }
+  } else {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream contents;
+    if (file) contents << file.rdbuf();
+    if (!file || file.bad()) {
+      std::fprintf(stderr, "script:0: cannot read %s\n", path.c_str());
+      return kScriptErrorStatus;
+    }
+    text = contents.str();
+  }
+  const ScriptRun run = runScriptText(text);
+  if (!run.error.empty()) std::fprintf(stderr, "%s\n", run.error.c_str());
+  return run.status;
+}
+
+}  // namespace vgasprite

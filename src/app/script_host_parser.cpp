@@ -1,0 +1,185 @@
+// Reading a script into commands, so that every line is checked before the editor starts.
+#include <array>
+#include <charconv>
+#include <optional>
+#include <utility>
+
+#include "app/script_host.h"
+#include "platform/cp437.h"
+
+namespace vgasprite {
+
+namespace {
+
+constexpr std::int64_t kMaxTicks = 1'000'000'000;
+
+struct LineError {
+  std::string message;
+};
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::vector<std::string_view> words(std::string_view text) {
+  std::vector<std::string_view> out;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && isBlank(text[i])) ++i;
+    const std::size_t start = i;
+    while (i < text.size() && !isBlank(text[i])) ++i;
+    if (i > start) out.push_back(text.substr(start, i - start));
+  }
+  return out;
+}
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+std::int64_t number(std::string_view word, std::int64_t low, std::int64_t high,
+                    std::string_view what) {
+  std::int64_t value = 0;
+  const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+  if (error == std::errc::result_out_of_range)
+    throw LineError{std::string(what) + " " + std::string(word) + " is out of range " +
+                    std::to_string(low) + ".." + std::to_string(high)};
+  if (error != std::errc() || end != word.data() + word.size())
+    throw LineError{"bad number " + quoted(word) + " for " + std::string(what)};
+  if (value < low || value > high)
+    throw LineError{std::string(what) + " " + std::string(word) + " is out of range " +
+                    std::to_string(low) + ".." + std::to_string(high)};
+  return value;
+}
+
+// The key string of one named key or one character, as readKey gives it.
+std::string keyString(std::string_view name) {
+  static constexpr std::pair<std::string_view, int> kPlain[] = {
+      {"esc", 27}, {"enter", 13}, {"backspace", 8}, {"tab", 9}, {"space", 32}};
+  // Extended keys: character 0 and the scan code.
+  static constexpr std::pair<std::string_view, int> kExtended[] = {
+      {"home", 71}, {"up", 72},   {"pgup", 73}, {"left", 75}, {"right", 77}, {"end", 79},
+      {"down", 80}, {"pgdn", 81}, {"ins", 82},  {"del", 83},  {"f1", 59},    {"f2", 60},
+      {"f3", 61},   {"f4", 62},   {"f5", 63},   {"f6", 64},   {"f7", 65},    {"f8", 66},
+      {"f9", 67},   {"f10", 68}};
+  const std::optional<DecodedChar> first = decodeUtf8(name);
+  if (first && first->length == name.size()) {
+    const std::optional<unsigned char> code = cp437FromCodePoint(first->codePoint);
+    if (!code) throw LineError{"key " + quoted(name) + " is not a character of code page 437"};
+    return std::string(1, static_cast<char>(*code));
+  }
+  std::string lower(name);
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  for (const auto& [n, code] : kPlain)
+    if (lower == n) return std::string(1, static_cast<char>(code));
+  for (const auto& [n, code] : kExtended)
+    if (lower == n) return std::string{'\0', static_cast<char>(code)};
+  if (!isValidUtf8(name)) throw LineError{"key name is not valid UTF-8"};
+  throw LineError{"unknown key " + quoted(name) +
+                  " (a single character, or esc enter backspace tab space left right up down "
+                  "home end pgup pgdn ins del f1..f10)"};
+}
+
+std::vector<std::string> typedKeys(std::string_view text) {
+  std::vector<std::string> keys;
+  while (!text.empty()) {
+    const std::optional<DecodedChar> c = decodeUtf8(text);
+    if (!c) throw LineError{"type: the text is not valid UTF-8"};
+    const std::optional<unsigned char> code = cp437FromCodePoint(c->codePoint);
+    if (!code)
+      throw LineError{"type: " + quoted(text.substr(0, c->length)) +
+                      " is not a character of code page 437"};
+    keys.emplace_back(1, static_cast<char>(*code));
+    text.remove_prefix(c->length);
+  }
+  keys.emplace_back(1, '\r');  // Enter
+  return keys;
+}
+
+void noMoreWords(const std::vector<std::string_view>& w, std::size_t allowed) {
+  if (w.size() > allowed)
+    throw LineError{"unexpected " + quoted(w[allowed]) + " after " + std::string(w[0])};
+}
+
+ScriptCommand parseLine(std::string_view text, bool first) {
+  const std::vector<std::string_view> w = words(text);
+  const std::string_view name = w[0];
+  // The argument of type and the paths: everything after the command word and one blank.
+  const std::string_view rest = text.size() > name.size() ? text.substr(name.size() + 1) : "";
+  ScriptCommand command;
+  if (name == "nomouse") {
+    if (!first) throw LineError{"nomouse must be the first command"};
+    noMoreWords(w, 1);
+    command.op = ScriptOp::NoMouse;
+  } else if (name == "mouse") {
+    if (w.size() < 3) throw LineError{"mouse needs X and Y"};
+    command.op = ScriptOp::Mouse;
+    command.x = static_cast<std::int16_t>(number(w[1], -32768, 32767, "X"));
+    command.y = static_cast<std::int16_t>(number(w[2], -32768, 32767, "Y"));
+    for (std::size_t i = 3; i < w.size(); ++i) {
+      bool& button = w[i] == "left" ? command.left : command.right;
+      if ((w[i] != "left" && w[i] != "right") || button)
+        throw LineError{"mouse: expected left or right, got " + quoted(w[i])};
+      button = true;
+    }
+  } else if (name == "pass") {
+    noMoreWords(w, 2);
+    command.op = ScriptOp::Pass;
+    if (w.size() == 2) command.ticks = number(w[1], 1, kMaxTicks, "pass count");
+  } else if (name == "key") {
+    if (w.size() < 2) throw LineError{"key needs a key name"};
+    noMoreWords(w, 2);
+    command.op = ScriptOp::Key;
+    command.keys.push_back(keyString(w[1]));
+  } else if (name == "type") {
+    command.op = ScriptOp::Type;
+    command.keys = typedKeys(rest);
+  } else {
+    static constexpr std::pair<std::string_view, ScriptOp> kOutputs[] = {
+        {"screenshot", ScriptOp::Screenshot},
+        {"dump", ScriptOp::Dump},
+        {"frames", ScriptOp::Frames},
+        {"state", ScriptOp::State}};
+    for (const auto& [n, op] : kOutputs) {
+      if (name != n) continue;
+      command.op = op;
+      command.path = std::string(trimmed(rest));
+      if (command.path.empty()) throw LineError{std::string(name) + " needs a PATH"};
+      return command;
+    }
+    throw LineError{"unknown command " + quoted(name)};
+  }
+  return command;
+}
+
+}  // namespace
+
+ScriptParse parseScript(std::string_view text) {
+  ScriptParse result;
+  int lineNumber = 0;
+  while (!text.empty()) {
+    ++lineNumber;
+    const std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const std::string_view content = trimmed(line);
+    if (content.empty() || content.front() == '#') continue;
+    while (isBlank(line.front())) line.remove_prefix(1);
+    try {
+      ScriptCommand command = parseLine(line, result.commands.empty());
+      command.line = lineNumber;
+      result.commands.push_back(std::move(command));
+    } catch (const LineError& error) {
+      result.commands.clear();
+      result.error = "script:" + std::to_string(lineNumber) + ": " + error.message;
+      return result;
+    }
+  }
+  return result;
+}
+
+}  // namespace vgasprite
