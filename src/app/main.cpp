@@ -16,7 +16,9 @@ int main(int argc, char** argv) {
   app.set_version_flag("--version", "vgasprite " VGASPRITE_VERSION);
   std::string script;
   vgasprite::WindowOptions window;
-  app.add_option("--script", script, "run without a window from a script (- for standard input)");
+  CLI::Option* scriptOption =
+      app.add_option("--script", script, "run without a window from a script (- for standard input)")
+          ->type_name("FILE");
   app.add_option("--rate", window.rate, "editor passes per second in the window")
       ->check(CLI::Range(1.0, 1000.0));
 
@@ -45,6 +47,6 @@ int main(int argc, char** argv) {
   }
   if (*exportCommand) return vgasprite::runExport(exportOptions);
   if (*importCommand) return vgasprite::runImport(importOptions);
-  if (!script.empty()) return vgasprite::runScript(script);
+  if (scriptOption->count() > 0) return vgasprite::runScript(script);
   return vgasprite::runWindow(window);
 }

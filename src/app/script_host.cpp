@@ -3,13 +3,11 @@
 #include "app/script_host.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <deque>
-#include <fstream>
-#include <iostream>
-#include <iterator>
 #include <memory>
-#include <sstream>
 
 #include "app/editor_steps.h"
 #include "app/script_host_outputs.h"
@@ -167,22 +165,21 @@ ScriptRun runScriptText(std::string_view text) {
 }
 
 int runScript(const std::string& path) {
+  const bool standardInput = path == "-";
+  std::FILE* file = standardInput ? stdin : std::fopen(path.c_str(), "rb");
   std::string text;
-  if (path == "-") {
-    text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    if (std::cin.bad()) {
-      std::fputs("script:0: cannot read standard input\n", stderr);
-      return kScriptErrorStatus;
-    }
-  } else {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream contents;
-    if (file) contents << file.rdbuf();
-    if (!file || file.bad()) {
-      std::fprintf(stderr, "script:0: cannot read %s\n", path.c_str());
-      return kScriptErrorStatus;
-    }
-    text = contents.str();
+  int error = file ? 0 : errno;
+  if (file) {
+    char chunk[65536];
+    std::size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, got);
+    if (std::ferror(file)) error = errno ? errno : EIO;
+    if (!standardInput) std::fclose(file);
+  }
+  if (error != 0) {
+    std::fprintf(stderr, "script:0: cannot read %s: %s\n",
+                 standardInput ? "standard input" : path.c_str(), std::strerror(error));
+    return kScriptErrorStatus;
   }
   const ScriptRun run = runScriptText(text);
   if (!run.error.empty()) std::fprintf(stderr, "%s\n", run.error.c_str());
