@@ -1,0 +1,44 @@
+// Where the canvas lands in the window and back: the whole-number scale, the black letterbox,
+// window points to canvas pixels, and the canvas through its palette into texture pixels.
+// Pure functions, so that they are tested without a display.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "platform/canvas.h"
+
+namespace vgasprite {
+
+// The largest whole number by which the canvas fits the area, at least 1.
+int wholeScale(int canvasWidth, int canvasHeight, int areaWidth, int areaHeight);
+
+// The canvas picture inside the window's drawable, in output pixels; the rest is black.
+struct ViewRect {
+  int x = 0, y = 0, w = 0, h = 0;
+  bool operator==(const ViewRect&) const = default;
+};
+
+// Centred at the largest whole-number scale that fits; a window smaller than the canvas shows
+// it shrunk to fit, keeping its shape.
+ViewRect fitCanvas(int canvasWidth, int canvasHeight, int outputWidth, int outputHeight);
+
+struct CanvasPoint {
+  int x = 0, y = 0;
+  bool operator==(const CanvasPoint&) const = default;
+};
+
+// The canvas pixel under an output pixel position; a position on the letterbox or outside the
+// window gives the nearest pixel on the canvas's edge.
+CanvasPoint canvasPointAt(const ViewRect& view, int canvasWidth, int canvasHeight, double outputX,
+                          double outputY);
+
+// Palette entries as texture pixels (ARGB8888, opaque).
+using TexturePalette = std::array<std::uint32_t, 256>;
+TexturePalette texturePalette(const Palette& palette);
+
+// Colour indices, row by row, into ARGB8888 rows that lie pitch bytes apart.
+void convertCanvas(const std::uint8_t* indices, int width, int height, const TexturePalette& colours,
+                   void* pixels, int pitch);
+
+}  // namespace vgasprite
