@@ -1,0 +1,78 @@
+# The command-line conventions of vgasprite and what `cmake --install` puts where.
+# Usage: bash convert_cli.test.sh path/to/vgasprite
+set -uo pipefail
+binary=$(realpath "$1")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+# run NAME EXPECTED-STATUS ARGS...: keeps stdout and stderr in $work/out and $work/err.
+run() {
+  local name=$1 expected=$2
+  shift 2
+  # No display at all: none of these may need a window.
+  env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=none "$binary" "$@" >"$work/out" 2>"$work/err"
+  local status=$?
+  [ "$status" -eq "$expected" ] || fail "$name: status $status, expected $expected ($(cat "$work/err"))"
+}
+
+run "--help" 0 --help
+grep -q "export" "$work/out" || fail "--help does not list export on standard output"
+[ -s "$work/err" ] && fail "--help wrote to standard error"
+run "--version" 0 --version
+grep -qE '^vgasprite [0-9]+\.[0-9]+\.[0-9]+$' "$work/out" || fail "--version: $(cat "$work/out")"
+run "export --help" 0 export --help
+grep -q -- "--frames" "$work/out" || fail "export --help does not show --frames"
+run "import --help" 0 import --help
+grep -q -- "--output" "$work/out" || fail "import --help does not show --output"
+run "unknown option" 64 --no-such-option
+[ -s "$work/out" ] && fail "a usage error wrote to standard output"
+[ -s "$work/err" ] || fail "a usage error said nothing on standard error"
+run "export without input" 64 export -o "$work/x.png"
+
+# An empty sprite as the editor saves it, exported both ways and imported back, no window.
+{ printf '\375\000\000\066\000\340\056'; head -c 12000 /dev/zero; } >"$work/s.qba"
+run "export png" 0 export "$work/s.qba" -o "$work/s.png" --scale 2
+run "import" 0 import "$work/s.png" -o "$work/imported.qba"
+[ "$(stat -c %s "$work/imported.qba" 2>/dev/null)" = 12007 ] || fail "import did not write 12007 bytes"
+run "export gif" 0 export "$work/s.qba" -o "$work/s.gif" --frames 2-4 --delay 5 --transparent
+head -c 6 "$work/s.gif" | grep -q GIF89a || fail "the GIF is not GIF89a"
+run "export again" 0 export "$work/imported.qba" -o "$work/i.png" --scale 3
+run "round trip" 0 import "$work/i.png" -o "$work/back.qba"
+cmp -s "$work/imported.qba" "$work/back.qba" || fail "export then import changed the sprite"
+echo old >"$work/old.gif"
+run "replace" 0 export "$work/s.qba" -o "$work/old.gif"
+head -c 6 "$work/old.gif" | grep -q GIF89a || fail "an existing output was not replaced"
+leftovers=$(find "$work" -name '.*' -type f | wc -l)
+[ "$leftovers" -eq 0 ] || fail "temporary files left behind"
+
+# Install into a scratch prefix from the build tree the binary belongs to.
+build=$(dirname "$binary")
+while [ "$build" != / ] && [ ! -f "$build/CMakeCache.txt" ]; do build=$(dirname "$build"); done
+if [ -f "$build/CMakeCache.txt" ]; then
+  prefix="$work/prefix"
+  cmake --install "$build" --prefix "$prefix" >/dev/null || fail "cmake --install failed"
+  for f in bin/vgasprite share/vgasprite/marvol.hlp share/man/man1/vgasprite.1 \
+           share/applications/vgasprite.desktop share/icons/hicolor/scalable/apps/vgasprite.svg; do
+    [ -s "$prefix/$f" ] || fail "not installed: $f"
+  done
+  if command -v desktop-file-validate >/dev/null; then
+    desktop-file-validate "$prefix/share/applications/vgasprite.desktop" || fail "desktop file"
+  else
+    fail "desktop-file-validate is missing (scripts/deps.sh installs desktop-file-utils)"
+  fi
+  if command -v groff >/dev/null; then
+    warnings=$(groff -man -Tutf8 -ww -z "$prefix/share/man/man1/vgasprite.1" 2>&1)
+    [ -z "$warnings" ] || fail "man page warnings: $warnings"
+  fi
+  "$prefix/bin/vgasprite" --version >/dev/null || fail "the installed binary does not run"
+else
+  fail "no build tree found above $binary"
+fi
+
+[ "$failures" -eq 0 ] && echo "all passed"
+exit "$((failures > 0))"
