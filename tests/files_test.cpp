@@ -312,6 +312,21 @@ TEST_F(FilesTest, SmallerImageLeavesUncoveredCellsEmpty) {
   }
 }
 
+// An image larger than the strip is pasted with xor over whatever lies around the strip.
+TEST_F(FilesTest, LargeImageIsPastedWithXor) {
+  prepare();
+  HandFile file(400, 40, 16000, 16000);
+  for (int n = 0; n < 400; ++n)
+    for (int r = 0; r < 40; ++r) file.set(n, r, 1);
+  writeAll("large.qba", file.bytes);
+  editor.canvas.fillBox(340, 420, 350, 423, 8);
+  host.typeLine("large");
+  loadSprite(editor);
+  EXPECT_EQ(editor.canvas.getPixel(345, 421), 9);
+  EXPECT_EQ(editor.canvas.getPixel(345, 400), 1);
+  EXPECT_EQ(editor.frames.at(10, 30, 30), 1);
+}
+
 // Each bad file leaves frames, stripBuffer and the whole screen as they were, and says why.
 TEST_F(FilesTest, BadFilesChangeNothingAndSayWhy) {
   struct Case {
