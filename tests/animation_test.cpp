@@ -1,7 +1,10 @@
 // Frame and range controls, the preview, the shift arrows and full-screen playback.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,6 +18,7 @@
 #include "platform/cp437.h"
 #include "screen/grid.h"
 #include "screen/pointer.h"
+#include "support/screen_compare.h"
 #include "support/test_host.h"
 
 namespace vgasprite {
@@ -40,25 +44,10 @@ void setAnimationWidgets(EditorState& s) {
   s.widgets.downArrow = kDownArrow;
 }
 
-// Stands in for the screen's full redraw where it is not wired yet: the parts these tests
-// look at (widget centres, pointer, frames, strip boxes, ball).
-void stripOnlyRedraw(Editor& editor) {
-  EditorState& s = editor.state;
-  if (s.animationRunning == 0) fillPreviewNoise(editor);
-  setAnimationWidgets(s);
-  s.mouseX = s.mouseY = 10;
-  buildPointerImage(editor);
-  drawAllFrames(editor);
-  showPointer(editor);
-  markCurrentThumbnail(editor);
-  markedFrameBall(editor);
-}
-
 // The whole table, without the recovery copy that ending with changed frames would write.
 PassSteps stepsForLoopTests() {
   PassSteps steps = editorSteps();
   steps.programEnding = nullptr;
-  if (!steps.fullRedraw) steps.fullRedraw = stripOnlyRedraw;
   return steps;
 }
 
@@ -152,6 +141,7 @@ class AnimationTest : public ::testing::Test {
 
   TestHost host;
   Editor editor;
+  test::ScreenOnFailure keep{editor.canvas};
 };
 
 // ---- marker row ----
@@ -203,7 +193,9 @@ TEST_F(AnimationTest, RangeMovesKeepStartBelowEnd) {
     editor.state.endFrame = static_cast<float>(c.end);
     for (int f = 1; f <= kSpriteFrames; ++f)
       editor.canvas.fillBox(32 * f - 8, 419, 32 * f + 8, 423,
-                            f == c.start ? 1 : f == c.end ? 14 : 8);
+                            f == c.start ? 1
+                            : f == c.end ? 14
+                                         : 8);
     pointAt(32 * c.slot, 421, c.left, c.right);
     handleMarkerRow(editor);
     EXPECT_EQ(editor.state.startFrame, c.expectedStart);
@@ -278,8 +270,8 @@ TEST_F(AnimationTest, ThumbnailHitAreaIsOnePixelSmallerLeftAndBelow) {
   };
   // Thumbnail 3 covers x 81..110, y 386..415.
   const Case cases[] = {
-      {81, 400, false}, {82, 400, true},  {110, 400, true}, {111, 400, false},
-      {96, 385, false}, {96, 386, true},  {96, 414, true},  {96, 415, false},
+      {81, 400, false}, {82, 400, true}, {110, 400, true}, {111, 400, false},
+      {96, 385, false}, {96, 386, true}, {96, 414, true},  {96, 415, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
@@ -337,7 +329,7 @@ TEST_F(AnimationTest, SpeedButtonsStopAtTwoAndNinetyNineAndPrintTheReadout) {
     int speed, expected;
   };
   const Case cases[] = {
-      {kFaster, 0, 0, 50, 49}, {kFaster, 4, -4, 3, 2}, {kFaster, 0, 0, 2, 2},
+      {kFaster, 0, 0, 50, 49}, {kFaster, 4, -4, 3, 2},  {kFaster, 0, 0, 2, 2},
       {kFaster, 0, 0, 1, 2},   {kSlower, 0, 0, 50, 51}, {kSlower, -4, 4, 98, 99},
       {kSlower, 0, 0, 99, 99}, {kFaster, 5, 0, 50, 50}, {kSlower, 0, 5, 50, 50},
   };
@@ -410,8 +402,10 @@ TEST(PreviewInTheLoop, PlayHoldsEachFrameForSpeedTicks) {
         shown.push_back(e.state.previewFrame);
         boxRight.push_back(boxShows(e, e.state.previewFrame));
       }
-      if (pass == kPlayPass) moveTo(r.host, kPlay, true);
-      else moveTo(r.host, kAway);
+      if (pass == kPlayPass)
+        moveTo(r.host, kPlay, true);
+      else
+        moveTo(r.host, kAway);
     };
     const int last = c.checks.back().first;
     r.run(kPlayPass + last + 1);
@@ -461,8 +455,10 @@ TEST(PreviewInTheLoop, AKeyJustBeforePlayIsDropped) {
         r.host.pressKey("a");
         r.host.pressKey("+");
       }
-      if (pass == 2 && play) moveTo(r.host, kPlay, true);
-      else moveTo(r.host, kAway);
+      if (pass == 2 && play)
+        moveTo(r.host, kPlay, true);
+      else
+        moveTo(r.host, kAway);
     };
     r.run(5);
     EXPECT_EQ(r.editor.state.speed, play ? 50 : 49);
@@ -551,8 +547,8 @@ FrameStore shiftedReference(const FrameStore& old, int f, ShiftDirection d) {
 TEST_F(AnimationTest, ShiftsMatchTheReferenceAndRedrawTheFrame) {
   editor.state.currentFrame = 4;
   redrawGrid(editor);
-  for (const ShiftDirection d : {ShiftDirection::Left, ShiftDirection::Right, ShiftDirection::Up,
-                                 ShiftDirection::Down}) {
+  for (const ShiftDirection d :
+       {ShiftDirection::Left, ShiftDirection::Right, ShiftDirection::Up, ShiftDirection::Down}) {
     SCOPED_TRACE(static_cast<int>(d));
     const FrameStore expected = shiftedReference(editor.frames, 4, d);
     shiftFrame(editor, d);
@@ -783,6 +779,72 @@ TEST(PlaybackInTheLoop, EditorStateAndFramesAreUnchangedAfterwards) {
     }
     EXPECT_EQ(describeState(r.editor), stateBefore);
   }
+}
+
+// ---- through the script host ----
+
+namespace fs = std::filesystem;
+
+std::vector<std::uint8_t> readBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string readText(const fs::path& path) {
+  const auto bytes = readBytes(path);
+  return {bytes.begin(), bytes.end()};
+}
+
+// Runs the program on the script in a folder of its own (outputs land there); returns the
+// exit status.
+int runScript(const std::string& name, const std::string& script, fs::path& dir) {
+  const char* binary = std::getenv("VGASPRITE_BINARY");
+  if (!binary) return -1;
+  dir = fs::path(VGASPRITE_TEST_OUTPUT_DIR) / ("animation-" + name);
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::ofstream(dir / "script.txt") << script;
+  const std::string command = "cd '" + dir.string() + "' && XDG_STATE_HOME='" + dir.string() +
+                              "' '" + binary + "' --script script.txt 2>errors.txt";
+  const int raw = std::system(command.c_str());
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+TEST(AnimationScript, PlaybackDumpShowsStripWalkingFrameAndTrailThenTheEditorReturns) {
+  if (!std::getenv("VGASPRITE_BINARY")) GTEST_SKIP() << "VGASPRITE_BINARY is not set";
+  // Paints cells (1, 1) and (30, 10) of frame 1 white, plays for 30 ticks, ends with a key.
+  const std::string script =
+      "mouse 12 12 left\n"
+      "pass\n"
+      "mouse 360 120 left\n"
+      "pass\n"
+      "mouse 600 300\n"
+      "pass\n"
+      "state before.txt\n"
+      "key p\n"
+      "pass 31\n"
+      "dump playing.raw\n"
+      "key q\n"
+      "pass 2\n"  // the playback tick that reads the key, then one editor pass
+      "dump back.raw\n"
+      "state after.txt\n";
+  fs::path dir;
+  ASSERT_EQ(runScript("playback", script, dir), 0) << readText(dir / "errors.txt");
+  const auto playing = readBytes(dir / "playing.raw");
+  ASSERT_EQ(playing.size(), 320u * 200u);
+  const auto at = [&](int x, int y) { return static_cast<int>(playing[y * 320 + x]); };
+  EXPECT_EQ(at(2, 81), 15);
+  EXPECT_EQ(at(31, 90), 15);
+  EXPECT_EQ(at(3, 81), 0);
+  // The pass that read "p" is followed by 30 playback ticks; speed 50 moves the frame every
+  // 25th tick, so it stands at 201..230 with its column 30 trailing at 231.
+  EXPECT_EQ(at(201, 1), 15);
+  EXPECT_EQ(at(230, 10), 15);
+  EXPECT_EQ(at(231, 10), 15);
+  EXPECT_EQ(at(232, 10), 0);
+  EXPECT_EQ(at(202, 1), 0);
+  EXPECT_EQ(readBytes(dir / "back.raw").size(), 640u * 480u);
+  EXPECT_EQ(readText(dir / "after.txt"), readText(dir / "before.txt"));
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 // Key commands and the frame copies and rewrites behind them.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -10,6 +14,7 @@
 #include "keys/key_commands.h"
 #include "screen/grid.h"
 #include "screen/pointer.h"
+#include "support/screen_compare.h"
 #include "support/test_host.h"
 
 namespace vgasprite {
@@ -84,6 +89,7 @@ class KeysTest : public ::testing::Test {
 
   TestHost host;
   Editor editor;
+  test::ScreenOnFailure keep{editor.canvas};
 };
 
 TEST_F(KeysTest, PreviousFrameCopiesIntoFrameTwoAndAgainChangesNothing) {
@@ -103,12 +109,18 @@ TEST_F(KeysTest, KeysThatChangeNothingLeaveScreenFramesAndStateAlone) {
     std::string key;
   };
   const Case cases[] = {
-      {"y on frame 1", 1, "y"},         {"x on frame 10", 10, "x"},
-      {"a", 3, "a"},                    {"Y", 2, "Y"},
-      {"X", 2, "X"},                    {"S", 2, "S"},
-      {"V", 2, "V"},                    {"K", 2, "K"},
-      {"P", 2, "P"},                    {"Enter", 2, "\r"},
-      {"F1", 2, std::string{'\0', 59}}, {"up arrow on the marked frame", 1, kUpArrowKey},
+      {"y on frame 1", 1, "y"},
+      {"x on frame 10", 10, "x"},
+      {"a", 3, "a"},
+      {"Y", 2, "Y"},
+      {"X", 2, "X"},
+      {"S", 2, "S"},
+      {"V", 2, "V"},
+      {"K", 2, "K"},
+      {"P", 2, "P"},
+      {"Enter", 2, "\r"},
+      {"F1", 2, std::string{'\0', 59}},
+      {"up arrow on the marked frame", 1, kUpArrowKey},
       {"down arrow on the marked frame", 1, kDownArrowKey},
   };
   for (const Case& c : cases) {
@@ -243,7 +255,7 @@ TEST_F(KeysTest, ArrowsMoveTheBallAndStopAtBothEnds) {
     int to;
   };
   const Case cases[] = {
-      {1, kLeftArrowKey, 1}, {1, kRightArrowKey, 2}, {4, kLeftArrowKey, 3},
+      {1, kLeftArrowKey, 1},   {1, kRightArrowKey, 2},   {4, kLeftArrowKey, 3},
       {9, kRightArrowKey, 10}, {10, kRightArrowKey, 10},
   };
   for (const Case& c : cases) {
@@ -333,6 +345,68 @@ TEST(KeysInTheLoop, EscEndsRunEditorWithStatusZero) {
   host.pressKey(kEscKey);
   EXPECT_EQ(runEditor(editor), 0);
   EXPECT_EQ(host.passes, 1);
+}
+
+// Through the script host: frames and screen as written by its `frames` and `dump`.
+namespace fs = std::filesystem;
+
+std::string readText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The 30 hex rows of frame f in a `frames` file.
+std::vector<std::string> frameRows(const std::string& frames, int f) {
+  std::vector<std::string> rows;
+  const std::string header = "frame " + std::to_string(f) + "\n";
+  std::size_t at = frames.find(header);
+  if (at == std::string::npos) return rows;
+  at += header.size();
+  for (int y = 0; y < kFrameSize && at < frames.size(); ++y) {
+    const std::size_t end = frames.find('\n', at);
+    rows.push_back(frames.substr(at, end - at));
+    at = end + 1;
+  }
+  return rows;
+}
+
+TEST(KeysScript, PreviousFrameThenColumnPass) {
+  const char* binary = std::getenv("VGASPRITE_BINARY");
+  if (!binary) GTEST_SKIP() << "VGASPRITE_BINARY is not set";
+  const fs::path dir = fs::path(VGASPRITE_TEST_OUTPUT_DIR) / "keys-script";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  // Cells (1, 1), (14, 5) and (20, 5) of frame 1 painted white; frame 2 made current.
+  std::ofstream(dir / "script.txt") << "mouse 12 12 left\npass\n"
+                                       "mouse 168 60 left\npass\n"
+                                       "mouse 240 60 left\npass\n"
+                                       "mouse 64 400 left\npass\n"
+                                       "mouse 600 300\npass\n"
+                                       "key y\npass\nframes after-y.txt\n"
+                                       "key v\npass\nframes after-v.txt\ndump after-v.raw\n";
+  const std::string command = "cd '" + dir.string() + "' && XDG_STATE_HOME='" + dir.string() +
+                              "' '" + binary + "' --script script.txt 2>errors.txt";
+  const int raw = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << readText(dir / "errors.txt");
+
+  const std::string afterY = readText(dir / "after-y.txt");
+  EXPECT_EQ(frameRows(afterY, 2), frameRows(afterY, 1));
+  EXPECT_EQ(frameRows(afterY, 2).at(4), "0000000000000f00000f0000000000");
+  const std::string afterV = readText(dir / "after-v.txt");
+  EXPECT_EQ(frameRows(afterV, 1), frameRows(afterY, 1));
+  EXPECT_EQ(frameRows(afterV, 2).at(0), "f00000000000000000000000000000");
+  EXPECT_EQ(frameRows(afterV, 2).at(4), "0000000000000f0000000000000000");
+
+  const std::string screen = readText(dir / "after-v.raw");
+  ASSERT_EQ(screen.size(), 640u * 480u);
+  const auto at = [&](int x, int y) {
+    return static_cast<int>(static_cast<unsigned char>(screen[y * 640 + x]));
+  };
+  EXPECT_EQ(at(12 * 14, 12 * 5), 15) << "grid cell (14, 5)";
+  EXPECT_EQ(at(12 * 20, 12 * 5), 0) << "grid cell (20, 5)";
+  EXPECT_EQ(at(64 - 16 + 14, 385 + 5), 15) << "thumbnail 2, cell (14, 5)";
+  EXPECT_EQ(at(64 - 16 + 20, 385 + 5), 0) << "thumbnail 2, cell (20, 5)";
+  EXPECT_EQ(at(32 - 16 + 20, 385 + 5), 15) << "thumbnail 1, cell (20, 5)";
 }
 
 }  // namespace
