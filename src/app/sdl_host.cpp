@@ -175,33 +175,19 @@ class SdlHost final : public Host {
       }
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
-        PointerButton button;
-        if (event.button.button == SDL_BUTTON_LEFT) {
-          button = PointerButton::Left;
-        } else if (event.button.button == SDL_BUTTON_RIGHT) {
-          button = PointerButton::Right;
-        } else {
-          break;  // a middle or extra button means nothing to the editor
-        }
+        const auto button = pointerButton(event.button.button);
+        if (!button) break;  // a middle or extra button means nothing to the editor
         const double r = outputPerWindowPoint();
         if (event.type == SDL_MOUSEBUTTONDOWN) {
-          pointer_.pressed(button, event.button.x * r, event.button.y * r);
+          pointer_.pressed(*button, event.button.x * r, event.button.y * r);
         } else {
-          pointer_.released(button);
+          pointer_.released(*button);
         }
         break;
       }
-      case SDL_KEYDOWN: {
-        KeyDownResult result = translateKeyDown(event.key);
-        if (result.action == KeyDownAction::ToggleFullScreen) {
-          toggleFullScreen();
-        } else if (result.action == KeyDownAction::Key) {
-          keys_.push_back(std::move(result.key));
-        }
-        break;
-      }
+      case SDL_KEYDOWN:
       case SDL_TEXTINPUT:
-        for (std::string& key : translateTextInput(event.text.text)) keys_.push_back(std::move(key));
+        if (queueKeys(event, keys_) == KeyDownAction::ToggleFullScreen) toggleFullScreen();
         break;
       default:
         break;

@@ -93,4 +93,17 @@ std::vector<std::string> translateTextInput(const char* utf8) {
   return keys;
 }
 
+KeyDownAction queueKeys(const SDL_Event& event, std::deque<std::string>& queue) {
+  if (event.type == SDL_KEYDOWN) {
+    KeyDownResult result = translateKeyDown(event.key);
+    if (result.action == KeyDownAction::Key) queue.push_back(std::move(result.key));
+    return result.action;
+  }
+  if (event.type == SDL_TEXTINPUT) {
+    for (std::string& key : translateTextInput(event.text.text)) queue.push_back(std::move(key));
+    return KeyDownAction::Key;
+  }
+  return KeyDownAction::None;
+}
+
 }  // namespace vgasprite

@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -27,5 +28,9 @@ KeyDownResult translateKeyDown(const SDL_KeyboardEvent& event);
 // The characters of one text input event, one code page 437 key each. Characters the code page
 // lacks, and control characters, are dropped.
 std::vector<std::string> translateTextInput(const char* utf8);
+
+// Adds the keys of one SDL event to the queue, in order; other events add nothing. Returns
+// ToggleFullScreen when the event asks for it, which adds no key.
+KeyDownAction queueKeys(const SDL_Event& event, std::deque<std::string>& queue);
 
 }  // namespace vgasprite

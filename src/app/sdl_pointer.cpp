@@ -1,12 +1,20 @@
 // Pointer events to driver status reads.
 #include "app/sdl_pointer.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 
 namespace vgasprite {
 
 PointerRange orderedRange(int x1, int y1, int x2, int y2) {
   return {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+}
+
+std::optional<PointerButton> pointerButton(int sdlButton) {
+  if (sdlButton == SDL_BUTTON_LEFT) return PointerButton::Left;
+  if (sdlButton == SDL_BUTTON_RIGHT) return PointerButton::Right;
+  return std::nullopt;
 }
 
 void PointerTracker::moved(double x, double y) {

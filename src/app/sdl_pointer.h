@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "app/sdl_view.h"
 #include "platform/host.h"
@@ -18,6 +19,9 @@ struct PointerRange {
 PointerRange orderedRange(int x1, int y1, int x2, int y2);
 
 enum class PointerButton { Left, Right };
+
+// The editor's two buttons among SDL's button numbers; the middle and extra buttons are none.
+std::optional<PointerButton> pointerButton(int sdlButton);
 
 class PointerTracker {
  public:

@@ -1,0 +1,385 @@
+// The window host's pure parts: SDL key and text events to key strings, the whole-number scale
+// and letterbox, window positions to canvas pixels, the driver range, the palette conversion.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstring>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "app/sdl_beep.h"
+#include "app/sdl_keys.h"
+#include "app/sdl_pointer.h"
+#include "app/sdl_view.h"
+#include "platform/canvas.h"
+
+namespace vgasprite {
+namespace {
+
+using namespace std::string_literals;
+
+std::string ext(int scanCode) { return std::string{'\0', static_cast<char>(scanCode)}; }
+
+SDL_Event keyDown(SDL_Keycode sym, Uint16 mod = KMOD_NONE, bool repeat = false) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.type = SDL_KEYDOWN;
+  e.key.state = SDL_PRESSED;
+  e.key.repeat = repeat ? 1 : 0;
+  e.key.keysym.sym = sym;
+  e.key.keysym.scancode = SDL_GetScancodeFromKey(sym);
+  e.key.keysym.mod = mod;
+  return e;
+}
+
+SDL_Event keyUp(SDL_Keycode sym) {
+  SDL_Event e = keyDown(sym);
+  e.type = e.key.type = SDL_KEYUP;
+  e.key.state = SDL_RELEASED;
+  return e;
+}
+
+SDL_Event text(const char* utf8) {
+  SDL_Event e{};
+  e.type = SDL_TEXTINPUT;
+  e.text.type = SDL_TEXTINPUT;
+  std::strncpy(e.text.text, utf8, sizeof e.text.text - 1);
+  return e;
+}
+
+// Printable output for failure messages: "\0H" reads as <0,72>.
+std::string show(const std::deque<std::string>& keys) {
+  std::string out;
+  for (const std::string& key : keys) {
+    out += '<';
+    for (std::size_t i = 0; i < key.size(); ++i) {
+      if (i) out += ',';
+      out += std::to_string(static_cast<unsigned char>(key[i]));
+    }
+    out += '>';
+  }
+  return out;
+}
+
+std::deque<std::string> keysOf(const std::vector<SDL_Event>& events) {
+  std::deque<std::string> queue;
+  for (const SDL_Event& e : events) queueKeys(e, queue);
+  return queue;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Keys
+
+TEST(WindowKeys, KeyPressesGiveControlAndExtendedKeysOnly) {
+  struct Case {
+    const char* name;
+    SDL_Keycode sym;
+    Uint16 mod;
+    std::vector<std::string> expected;  // empty: no key from the press itself
+  };
+  const std::vector<Case> cases = {
+      {"Esc", SDLK_ESCAPE, KMOD_NONE, {"\x1b"}},
+      {"Enter", SDLK_RETURN, KMOD_NONE, {"\r"}},
+      {"keypad Enter", SDLK_KP_ENTER, KMOD_NUM, {"\r"}},
+      {"Backspace", SDLK_BACKSPACE, KMOD_NONE, {"\b"}},
+      {"Tab", SDLK_TAB, KMOD_NONE, {"\t"}},
+      {"Home", SDLK_HOME, KMOD_NONE, {ext(71)}},
+      {"Up", SDLK_UP, KMOD_NONE, {ext(72)}},
+      {"PgUp", SDLK_PAGEUP, KMOD_NONE, {ext(73)}},
+      {"Left", SDLK_LEFT, KMOD_NONE, {ext(75)}},
+      {"Right", SDLK_RIGHT, KMOD_NONE, {ext(77)}},
+      {"End", SDLK_END, KMOD_NONE, {ext(79)}},
+      {"Down", SDLK_DOWN, KMOD_NONE, {ext(80)}},
+      {"PgDn", SDLK_PAGEDOWN, KMOD_NONE, {ext(81)}},
+      {"Ins", SDLK_INSERT, KMOD_NONE, {ext(82)}},
+      {"Del", SDLK_DELETE, KMOD_NONE, {ext(83)}},
+      {"F1", SDLK_F1, KMOD_NONE, {ext(59)}},
+      {"F5", SDLK_F5, KMOD_NONE, {ext(63)}},
+      {"F10", SDLK_F10, KMOD_NONE, {ext(68)}},
+      {"Shift+Right is still Right", SDLK_RIGHT, KMOD_LSHIFT, {ext(77)}},
+      {"keypad 8 without Num Lock is Up", SDLK_KP_8, KMOD_NONE, {ext(72)}},
+      {"keypad 3 without Num Lock is PgDn", SDLK_KP_3, KMOD_NONE, {ext(81)}},
+      {"keypad . without Num Lock is Del", SDLK_KP_PERIOD, KMOD_NONE, {ext(83)}},
+      {"keypad 8 with Num Lock types through text", SDLK_KP_8, KMOD_NUM, {}},
+      {"a letter types through text", SDLK_a, KMOD_NONE, {}},
+      {"a shifted letter types through text", SDLK_y, KMOD_LSHIFT, {}},
+      {"space types through text", SDLK_SPACE, KMOD_NONE, {}},
+      {"plus types through text", SDLK_PLUS, KMOD_NONE, {}},
+      {"F11 has no key", SDLK_F11, KMOD_NONE, {}},
+      {"Shift alone has no key", SDLK_LSHIFT, KMOD_LSHIFT, {}},
+  };
+  for (const Case& c : cases) {
+    const std::deque<std::string> expected(c.expected.begin(), c.expected.end());
+    for (bool repeat : {false, true}) {
+      std::deque<std::string> queue;
+      queueKeys(keyDown(c.sym, c.mod, repeat), queue);
+      EXPECT_EQ(show(queue), show(expected)) << c.name << (repeat ? " (repeat)" : "");
+    }
+  }
+}
+
+TEST(WindowKeys, AltEnterTogglesFullScreenAndIsNoKey) {
+  std::deque<std::string> queue;
+  EXPECT_EQ(queueKeys(keyDown(SDLK_RETURN, KMOD_LALT), queue), KeyDownAction::ToggleFullScreen);
+  EXPECT_EQ(queueKeys(keyDown(SDLK_KP_ENTER, KMOD_RALT | KMOD_NUM), queue),
+            KeyDownAction::ToggleFullScreen);
+  // Held down, it does not flip the window back and forth.
+  EXPECT_EQ(queueKeys(keyDown(SDLK_RETURN, KMOD_LALT, true), queue), KeyDownAction::None);
+  EXPECT_TRUE(queue.empty()) << show(queue);
+}
+
+TEST(WindowKeys, TextInputGivesCodePage437Characters) {
+  struct Case {
+    const char* utf8;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {"a", {"a"}},
+      {"Y", {"Y"}},  // case is kept: "Y" is not "y"
+      {"+", {"+"}},
+      {"-", {"-"}},
+      {" ", {" "}},
+      {"ä", {"\x84"}},   // 132
+      {"Ä", {"\x8e"}},   // 142
+      {"ß", {"\xe1"}},   // 225
+      {"é", {"\x82"}},   // 130
+      {"½", {"\xab"}},   // 171
+      {"€", {}},         // not in the code page: ignored
+      {"\xc3", {}},      // a broken sequence: ignored
+      {"z€y", {"z", "y"}},
+      {"ab", {"a", "b"}},  // one event may carry several characters
+      {"", {}},
+  };
+  for (const Case& c : cases) {
+    const std::deque<std::string> expected(c.expected.begin(), c.expected.end());
+    EXPECT_EQ(show(keysOf({text(c.utf8)})), show(expected)) << "text \"" << c.utf8 << "\"";
+  }
+}
+
+TEST(WindowKeys, KeysQueueInTheOrderPressed) {
+  // Each press of a printable key comes as a key press and then its text; only the text counts.
+  const std::vector<SDL_Event> events = {
+      keyDown(SDLK_a),    text("a"),     keyUp(SDLK_a),
+      keyDown(SDLK_RETURN),              keyUp(SDLK_RETURN),
+      keyDown(SDLK_LEFT),                keyDown(SDLK_LEFT, KMOD_NONE, true),  // repeat
+      keyDown(SDLK_b, KMOD_LSHIFT), text("B"),
+      keyDown(SDLK_b, KMOD_LSHIFT, true), text("B"),  // repeat
+      keyDown(SDLK_ESCAPE),
+      keyDown(SDLK_RETURN, KMOD_LALT),   // full screen, no key
+      keyDown(SDLK_BACKSPACE),
+  };
+  const std::deque<std::string> expected = {"a", "\r", ext(75), ext(75), "B", "B", "\x1b", "\b"};
+  EXPECT_EQ(show(keysOf(events)), show(expected));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scale and letterbox
+
+TEST(WindowView, WindowScaleIsTheLargestWholeNumberThatFits) {
+  struct Case {
+    int canvasW, canvasH, areaW, areaH, expected;
+  };
+  const std::vector<Case> cases = {
+      {640, 480, 1920, 1080, 2}, {640, 480, 1920, 1040, 2}, {640, 480, 2560, 1440, 3},
+      {640, 480, 3840, 2160, 4}, {640, 480, 1280, 960, 2},  {640, 480, 1279, 960, 1},
+      {640, 480, 800, 600, 1},   {640, 480, 320, 200, 1},   {320, 200, 1280, 960, 4},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(wholeScale(c.canvasW, c.canvasH, c.areaW, c.areaH), c.expected)
+        << c.canvasW << "x" << c.canvasH << " in " << c.areaW << "x" << c.areaH;
+}
+
+TEST(WindowView, CanvasIsCentredAtAWholeScaleWithBlackBars) {
+  struct Case {
+    const char* name;
+    int canvasW, canvasH, outW, outH;
+    ViewRect expected;
+  };
+  const std::vector<Case> cases = {
+      {"exact fit", 640, 480, 1280, 960, {0, 0, 1280, 960}},
+      {"wide window: bars left and right", 640, 480, 1920, 1080, {320, 60, 1280, 960}},
+      {"a little larger: thin bars", 640, 480, 1301, 971, {10, 5, 1280, 960}},
+      {"tall window: bars above and below", 640, 480, 1280, 1400, {0, 220, 1280, 960}},
+      {"playback in the editor's window", 320, 200, 1280, 960, {0, 80, 1280, 800}},
+      {"playback in a 1x window", 320, 200, 640, 480, {0, 40, 640, 400}},
+      {"smaller than the canvas: shrunk, shape kept", 640, 480, 320, 480, {0, 120, 320, 240}},
+      {"smaller and wide", 640, 480, 640, 240, {160, 0, 320, 240}},
+      {"no drawable", 640, 480, 0, 0, {0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    const ViewRect v = fitCanvas(c.canvasW, c.canvasH, c.outW, c.outH);
+    EXPECT_EQ(v, c.expected) << c.name << ": got " << v.x << "," << v.y << " " << v.w << "x"
+                             << v.h;
+  }
+}
+
+TEST(WindowView, WindowPositionsMapToCanvasPixels) {
+  const ViewRect wide{320, 60, 1280, 960};  // 640 x 480 at scale 2 in 1920 x 1080
+  const ViewRect play{0, 80, 1280, 800};    // 320 x 200 at scale 4 in 1280 x 960
+  struct Case {
+    const char* name;
+    ViewRect view;
+    int canvasW, canvasH;
+    double x, y;
+    CanvasPoint expected;
+  };
+  const std::vector<Case> cases = {
+      {"top left pixel", wide, 640, 480, 320, 60, {0, 0}},
+      {"still the top left pixel", wide, 640, 480, 321.9, 61.9, {0, 0}},
+      {"next pixel", wide, 640, 480, 322, 62, {1, 1}},
+      {"a grid cell centre", wide, 640, 480, 320 + 2 * 36 + 1, 60 + 2 * 36 + 1, {36, 36}},
+      {"bottom right pixel", wide, 640, 480, 1599, 1019, {639, 479}},
+      {"left bar: the left edge", wide, 640, 480, 100, 500, {0, 220}},
+      {"right bar: the right edge", wide, 640, 480, 1900, 500, {639, 220}},
+      {"above the window", wide, 640, 480, 700, -40, {190, 0}},
+      {"far outside", wide, 640, 480, 5000, 5000, {639, 479}},
+      {"playback scale 4", play, 320, 200, 4 * 160 + 3, 80 + 4 * 100, {160, 100}},
+      {"playback bar below", play, 320, 200, 10, 950, {2, 199}},
+      {"shrunk view", ViewRect{0, 120, 320, 240}, 640, 480, 160, 240, {320, 240}},
+  };
+  for (const Case& c : cases) {
+    const CanvasPoint p = canvasPointAt(c.view, c.canvasW, c.canvasH, c.x, c.y);
+    EXPECT_EQ(p, c.expected) << c.name << ": got " << p.x << "," << p.y;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pointer source
+
+constexpr ViewRect kOneToOne{0, 0, 640, 480};
+const PointerRange kEditorRange = orderedRange(0, 0, 630, 478);
+
+TEST(WindowPointer, TheRangeClampsAsADriverWould) {
+  struct Case {
+    const char* name;
+    PointerRange range;
+    double x, y;
+    int expectedX, expectedY;
+  };
+  const std::vector<Case> cases = {
+      {"inside", kEditorRange, 100, 200, 100, 200},
+      {"right edge stops at 630", kEditorRange, 639, 200, 630, 200},
+      {"bottom edge stops at 478", kEditorRange, 100, 479, 100, 478},
+      {"off the window stops at the range", kEditorRange, 2000, 2000, 630, 478},
+      {"before the editor sets a range: the screen", PointerRange{}, 639, 479, 639, 479},
+      {"limits given in reverse order", orderedRange(630, 478, 10, 20), 0, 0, 10, 20},
+  };
+  for (const Case& c : cases) {
+    PointerTracker tracker;
+    tracker.moved(c.x, c.y);
+    const MouseStatus s = tracker.read(kOneToOne, 640, 480, c.range);
+    EXPECT_EQ(s.x, c.expectedX) << c.name;
+    EXPECT_EQ(s.y, c.expectedY) << c.name;
+  }
+}
+
+TEST(WindowPointer, OnlyLeftAndRightButtonsCount) {
+  EXPECT_EQ(pointerButton(SDL_BUTTON_LEFT), PointerButton::Left);
+  EXPECT_EQ(pointerButton(SDL_BUTTON_RIGHT), PointerButton::Right);
+  EXPECT_EQ(pointerButton(SDL_BUTTON_MIDDLE), std::nullopt);
+  EXPECT_EQ(pointerButton(SDL_BUTTON_X1), std::nullopt);
+}
+
+TEST(WindowPointer, HeldButtonsAndQuickClicks) {
+  PointerTracker tracker;
+  const auto read = [&] { return tracker.read(kOneToOne, 640, 480, kEditorRange); };
+
+  tracker.pressed(PointerButton::Left, 36, 36);
+  tracker.pressed(PointerButton::Right, 36, 36);
+  MouseStatus s = read();
+  EXPECT_EQ(s.left, -1);
+  EXPECT_EQ(s.right, -1);
+  tracker.released(PointerButton::Right);
+  tracker.moved(48, 36);
+  s = read();  // left still held, right let go
+  EXPECT_EQ(s.left, -1);
+  EXPECT_EQ(s.right, 0);
+  EXPECT_EQ(s.x, 48);
+  tracker.released(PointerButton::Left);
+  s = read();
+  EXPECT_EQ(s.left, 0);
+
+  // A click that is over before the next read still counts once, where it was pressed.
+  tracker.moved(100, 100);
+  tracker.pressed(PointerButton::Left, 172, 440);
+  tracker.released(PointerButton::Left);
+  tracker.moved(300, 300);
+  s = read();
+  EXPECT_EQ(s.left, -1);
+  EXPECT_EQ(s.x, 172);
+  EXPECT_EQ(s.y, 440);
+  s = read();
+  EXPECT_EQ(s.left, 0);
+  EXPECT_EQ(s.x, 300);
+  EXPECT_EQ(s.y, 300);
+
+  // A window that loses focus forgets the buttons: their release would never arrive.
+  tracker.pressed(PointerButton::Right, 10, 10);
+  read();
+  tracker.releaseAll();
+  EXPECT_EQ(read().right, 0);
+}
+
+TEST(WindowPointer, ScaledAndLetterboxedPositions) {
+  // 640 x 480 at scale 2 in a 1920 x 1080 window: the pointer in the bar reports the edge.
+  PointerTracker tracker;
+  const ViewRect view = fitCanvas(640, 480, 1920, 1080);
+  tracker.moved(320 + 2 * 172 + 1, 60 + 2 * 440 + 1);
+  MouseStatus s = tracker.read(view, 640, 480, kEditorRange);
+  EXPECT_EQ(s.x, 172);
+  EXPECT_EQ(s.y, 440);
+  tracker.moved(1910, 1075);
+  s = tracker.read(view, 640, 480, kEditorRange);
+  EXPECT_EQ(s.x, 630);
+  EXPECT_EQ(s.y, 478);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Presenting
+
+TEST(WindowTexture, CanvasRowsBecomePaletteColoursAtTheTexturePitch) {
+  Canvas canvas;
+  canvas.setPixel(0, 0, 4);
+  canvas.setPixel(639, 0, 14);
+  canvas.setPixel(5, 479, 9);
+  const TexturePalette colours = texturePalette(canvas.palette());
+  EXPECT_EQ(colours[0], 0xFF000000u);
+  EXPECT_EQ(colours[4], 0xFFAA0000u);
+  EXPECT_EQ(colours[9], 0xFF5555FFu);
+  EXPECT_EQ(colours[14], 0xFFFFFF55u);
+  EXPECT_EQ(colours[15], 0xFFFFFFFFu);
+
+  const int pitch = 640 * 4 + 64;  // textures may pad their rows
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(pitch) * 480, 0xEE);
+  convertCanvas(canvas.pixels(), 640, 480, colours, pixels.data(), pitch);
+  const auto at = [&](int x, int y) {
+    std::uint32_t v;
+    std::memcpy(&v, pixels.data() + static_cast<std::size_t>(y) * pitch + 4 * x, 4);
+    return v;
+  };
+  EXPECT_EQ(at(0, 0), 0xFFAA0000u);
+  EXPECT_EQ(at(1, 0), 0xFF000000u);
+  EXPECT_EQ(at(639, 0), 0xFFFFFF55u);
+  EXPECT_EQ(at(5, 479), 0xFF5555FFu);
+  EXPECT_EQ(pixels[640 * 4], 0xEE) << "the row padding is left alone";
+  EXPECT_EQ(pixels[static_cast<std::size_t>(pitch) * 480 - 1], 0xEE);
+}
+
+TEST(WindowBell, SquareWaveIsShortQuietAndStartsWithoutAClick) {
+  const std::vector<std::int16_t> wave = squareWave(44100, 800.0, 0.15, 6000);
+  ASSERT_EQ(wave.size(), 6615u);
+  EXPECT_EQ(wave.front(), 0);
+  EXPECT_EQ(wave.back(), 0);
+  int changes = 0;
+  for (std::size_t i = 1; i < wave.size(); ++i) {
+    EXPECT_LE(std::abs(wave[i]), 6000);
+    if ((wave[i] > 0) != (wave[i - 1] > 0)) ++changes;
+  }
+  // 800 Hz for 0.15 s: 120 periods, two sign changes each.
+  EXPECT_NEAR(changes, 240, 2);
+}
+
+}  // namespace
+}  // namespace vgasprite
