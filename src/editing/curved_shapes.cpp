@@ -10,14 +10,21 @@ namespace vgasprite {
 
 namespace {
 
-// Writes one computed point of a curve; points off the grid are skipped. The anchor is stored
-// in the current colour with every point, but not redrawn.
+// Writes one computed point of a curve; points off the grid are skipped. Every point also puts
+// the current colour into the anchor cell. That cell is normally painted already, but if the
+// colour or the frame changed since the anchoring click it is drawn too, so that the grid and
+// the strip (which Save writes) keep showing the frame.
 void shapePoint(Editor& editor, int px, int py) {
   if (px < 1 || px > kFrameSize || py < 1 || py > kFrameSize) return;
   EditorState& s = editor.state;
   const int f = s.currentFrame, c = s.currentColour;
   editor.frames.at(f, px, py) = static_cast<std::int16_t>(c);
-  editor.frames.at(f, s.anchorX, s.anchorY) = static_cast<std::int16_t>(c);
+  std::int16_t& anchor = editor.frames.at(f, s.anchorX, s.anchorY);
+  if (anchor != c) {
+    anchor = static_cast<std::int16_t>(c);
+    drawGridCell(editor, s.anchorX, s.anchorY, c);
+    plotThumbnailPixel(editor, f, s.anchorX, s.anchorY, c);
+  }
   drawGridCell(editor, px, py, c);
   plotThumbnailPixel(editor, f, px, py, c);
 }
