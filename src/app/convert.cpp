@@ -131,7 +131,9 @@ int runExport(const ExportOptions& options) {
 
 int runImport(const ImportOptions& options) {
   RgbaImage image;
-  if (PngResult read = readPngRgba(options.input, image); !read) {
+  // The size is checked before the rows are read, so a huge wrong image costs nothing.
+  if (PngResult read = readPngRgba(options.input, image, kDefaultMaxPngPixels, checkStripSize);
+      !read) {
     return fail("import", read.error, statusFor(read.failure));
   }
   SpriteFrames frames;

@@ -119,13 +119,19 @@ StripPixels composeFrame(const SpriteFrames& frames, int frame, int scale) {
   return composeStrip(frames, FrameRange{frame, frame}, scale);
 }
 
-std::string framesFromStrip(const RgbaImage& image, SpriteFrames& frames) {
-  const int scale = image.width / kStripWidth;
-  if (scale < 1 || image.width != kStripWidth * scale || image.height != kStripHeight * scale) {
-    return "the image is " + std::to_string(image.width) + " x " + std::to_string(image.height) +
+std::string checkStripSize(int width, int height) {
+  const int scale = width / kStripWidth;
+  if (scale < 1 || width != kStripWidth * scale || height != kStripHeight * scale) {
+    return "the image is " + std::to_string(width) + " x " + std::to_string(height) +
            " pixels; a strip of ten frames is 300 x 30 pixels or a whole multiple of it (600 x "
            "60, 900 x 90, ...)";
   }
+  return "";
+}
+
+std::string framesFromStrip(const RgbaImage& image, SpriteFrames& frames) {
+  if (std::string error = checkStripSize(image.width, image.height); !error.empty()) return error;
+  const int scale = image.width / kStripWidth;
   SpriteFrames result;
   for (int y = 0; y < image.height; ++y) {
     for (int x = 0; x < image.width; ++x) {

@@ -60,6 +60,9 @@ StripPixels composeStrip(const SpriteFrames& frames, FrameRange range, int scale
 // One frame alone, as composeStrip of the range frame..frame.
 StripPixels composeFrame(const SpriteFrames& frames, int frame, int scale);
 
+// "" for the size of a strip of ten frames (300 x 30 times a whole number), else a message.
+std::string checkStripSize(int width, int height);
+
 // Reads ten frames from a strip of 300 x 30 pixels or a whole multiple k (3000 x 300 for k=10),
 // each k x k block one colour, every colour one of the 16 (a fully transparent pixel counts as
 // colour 0). Returns "" on success, else a message naming the first offending pixel.

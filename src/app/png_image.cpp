@@ -20,6 +20,8 @@ struct PngContext {
   std::vector<std::uint8_t>* out = nullptr;
   std::span<const std::uint8_t> in;
   std::size_t readPosition = 0;
+  PngSizeCheck checkSize = nullptr;
+  bool sizeRefused = false;
 };
 
 void onError(png_structp png, png_const_charp message) {
@@ -94,6 +96,13 @@ bool decodeRows(png_structp png, png_infop info, RgbaImage& image, std::size_t m
     context.message = "the image of " + std::to_string(width) + " x " + std::to_string(height) +
                       " pixels is too large";
     return false;
+  }
+  if (context.checkSize != nullptr) {
+    context.message = context.checkSize(static_cast<int>(width), static_cast<int>(height));
+    if (!context.message.empty()) {
+      context.sizeRefused = true;
+      return false;
+    }
   }
   // Everything to 8-bit RGBA; no gamma handling, so the stored values are what is read.
   png_set_expand(png);
@@ -184,11 +193,12 @@ PngResult writeIndexedPng(const std::string& path, const IndexedPng& image) {
 }
 
 PngResult decodePngRgba(std::span<const std::uint8_t> bytes, RgbaImage& image,
-                        std::size_t maxPixels) {
+                        std::size_t maxPixels, PngSizeCheck checkSize) {
   if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0)
     return {"not a PNG file", PngFailure::BadData};
   PngContext context;
   context.in = bytes;
+  context.checkSize = checkSize;
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &context, onError, onWarning);
   if (png == nullptr) return {"out of memory", PngFailure::Io};
   png_infop info = png_create_info_struct(png);
@@ -200,12 +210,14 @@ PngResult decodePngRgba(std::span<const std::uint8_t> bytes, RgbaImage& image,
   png_destroy_read_struct(&png, &info, nullptr);
   if (!ok) {
     image = RgbaImage{};
+    if (context.sizeRefused) return {context.message, PngFailure::BadData};
     return {"not a readable PNG: " + context.message, PngFailure::BadData};
   }
   return {};
 }
 
-PngResult readPngRgba(const std::string& path, RgbaImage& image, std::size_t maxPixels) {
+PngResult readPngRgba(const std::string& path, RgbaImage& image, std::size_t maxPixels,
+                      PngSizeCheck checkSize) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) return {systemError("cannot open", path), PngFailure::NoInput};
   std::error_code code;
@@ -222,7 +234,7 @@ PngResult readPngRgba(const std::string& path, RgbaImage& image, std::size_t max
   const bool failed = std::ferror(file) != 0;
   std::fclose(file);
   if (failed) return {systemError("cannot read", path), PngFailure::Io};
-  if (PngResult result = decodePngRgba(bytes, image, maxPixels); !result) {
+  if (PngResult result = decodePngRgba(bytes, image, maxPixels, checkSize); !result) {
     return {path + ": " + result.error, result.failure};
   }
   return {};

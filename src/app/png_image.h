@@ -62,12 +62,16 @@ struct RgbaImage {
 
 // Reads any PNG (palette, grey or true colour, with or without alpha, 8 or 16 bits) as 8-bit
 // RGBA without gamma correction, so stored values come back exactly. Images of more than
-// maxPixels pixels are refused before their rows are read.
+// maxPixels pixels are refused before their rows are read, and so are sizes for which
+// checkSize (when given) returns a message; that message is then the error.
 inline constexpr std::size_t kDefaultMaxPngPixels = std::size_t{1} << 26;
+using PngSizeCheck = std::string (*)(int width, int height);
 PngResult readPngRgba(const std::string& path, RgbaImage& image,
-                      std::size_t maxPixels = kDefaultMaxPngPixels);
+                      std::size_t maxPixels = kDefaultMaxPngPixels,
+                      PngSizeCheck checkSize = nullptr);
 PngResult decodePngRgba(std::span<const std::uint8_t> bytes, RgbaImage& image,
-                        std::size_t maxPixels = kDefaultMaxPngPixels);
+                        std::size_t maxPixels = kDefaultMaxPngPixels,
+                        PngSizeCheck checkSize = nullptr);
 
 // The outcome of the shared atomic file writer, in this module's terms.
 PngResult writeOutputFile(const std::string& path, std::span<const std::uint8_t> bytes);
