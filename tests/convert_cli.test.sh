@@ -15,7 +15,7 @@ run() {
   local name=$1 expected=$2
   shift 2
   # No display at all: none of these may need a window.
-  env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=none "$binary" "$@" >"$work/out" 2>"$work/err"
+  env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=none XDG_STATE_HOME="${XDG_STATE_HOME:-$work/state}" "$binary" "$@" >"$work/out" 2>"$work/err"
   local status=$?
   [ "$status" -eq "$expected" ] || fail "$name: status $status, expected $expected ($(cat "$work/err"))"
 }
@@ -49,6 +49,19 @@ run "replace" 0 export "$work/s.qba" -o "$work/old.gif"
 head -c 6 "$work/old.gif" | grep -q GIF89a || fail "an existing output was not replaced"
 leftovers=$(find "$work" -name '.*' -type f | wc -l)
 [ "$leftovers" -eq 0 ] || fail "temporary files left behind"
+
+# The recovery copy through the script host: painted and quit with Esc, then unchanged.
+printf 'mouse 12 12 left\npass 3\nmouse 300 300\npass\nkey esc\npass 2\n' >"$work/paint.script"
+printf 'mouse 300 300\npass 2\nkey esc\npass 2\n' >"$work/idle.script"
+copy="$work/state/vgasprite/last-session.qba"
+XDG_STATE_HOME="$work/state" run "painted session" 0 --script "$work/paint.script"
+[ "$(stat -c %s "$copy" 2>/dev/null)" = 12007 ] || fail "no recovery copy after painting"
+[ "$(cat "$work/err")" = "vgasprite: unsaved frames kept in $copy" ] ||
+  fail "recovery message: $(cat "$work/err")"
+rm -rf "$work/state"
+XDG_STATE_HOME="$work/state" run "idle session" 0 --script "$work/idle.script"
+[ -e "$work/state" ] && fail "a recovery copy was written with nothing changed"
+[ -s "$work/err" ] && fail "idle session wrote: $(cat "$work/err")"
 
 # Install into a scratch prefix from the build tree the binary belongs to.
 build=$(dirname "$binary")
