@@ -445,6 +445,18 @@ TEST_F(FilesTest, FailedSaveLeavesTheTargetAndTheFramesAlone) {
   }
   EXPECT_EQ(host.beeps, static_cast<int>(cases.size()));
 
+  // A file the user may not write is not replaced.
+  if (::geteuid() != 0) {
+    ::chmod("keep.qba", 0444);
+    host.messageScreens.clear();
+    host.typeLine("keep");
+    saveSprite(editor);
+    EXPECT_EQ(readAll("keep.qba"), old);
+    ASSERT_EQ(host.messageScreens.size(), 1u);
+    EXPECT_TRUE(panelMatches(host.messageScreens[0],
+                             panelWith({"Nicht gespeichert:", "keep.qba", "Zugriff verweigert"})));
+  }
+
   // The same save without a fault replaces the file and keeps its permissions.
   ::chmod("keep.qba", 0640);
   host.typeLine("keep");

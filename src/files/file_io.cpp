@@ -161,6 +161,10 @@ FileResult writeFileAtomically(const std::filesystem::path& path,
   std::filesystem::path folder = target.parent_path();
   if (folder.empty()) folder = ".";
 
+  // A file the user may not write stays protected, as a direct write would have found.
+  if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0)
+    return failure(FileStep::Create, errno);
+
   // A short name of our own next to the target, so that the rename stays on one file system.
   std::filesystem::path temporary;
   int fd = -1;
