@@ -121,26 +121,43 @@ DecodedPng decodePalettePng(const fs::path& path) {
   return ok ? out : DecodedPng{};
 }
 
-// Writes an 8-bit RGB or RGBA PNG from a pixel function, for import tests.
+// The forms of true-colour PNG an import must read alike.
+struct PngForm {
+  bool alpha = false;
+  int bitDepth = 8;  // 8 or 16
+  bool interlaced = false;
+};
+
+// Writes a true-colour PNG from a pixel function, for import tests.
 template <typename Pixel>
-void writeTrueColourPng(const fs::path& path, int width, int height, bool alpha, Pixel pixel) {
+void writeTrueColourPng(const fs::path& path, int width, int height, PngForm form, Pixel pixel) {
+  const int channels = form.alpha ? 4 : 3;
+  const int sampleBytes = form.bitDepth / 8;
+  std::vector<std::vector<png_byte>> rows(height);
+  for (int y = 0; y < height; ++y) {
+    rows[y].resize(static_cast<std::size_t>(width) * channels * sampleBytes);
+    for (int x = 0; x < width; ++x) {
+      const std::array<std::uint8_t, 4> p = pixel(x, y);
+      for (int c = 0; c < channels; ++c) {
+        for (int b = 0; b < sampleBytes; ++b) rows[y][(x * channels + c) * sampleBytes + b] = p[c];
+      }
+    }
+  }
+  std::vector<png_bytep> pointers;
+  for (auto& row : rows) pointers.push_back(row.data());
   std::FILE* file = std::fopen(path.c_str(), "wb");
   ASSERT_NE(file, nullptr);
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
   png_init_io(png, file);
-  png_set_IHDR(png, info, width, height, 8, alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, width, height, form.bitDepth,
+               form.alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
+               form.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  // A gamma unlike the display's must not change the values read.
+  png_set_gAMA(png, info, 1.0);
   png_write_info(png, info);
-  const int channels = alpha ? 4 : 3;
-  std::vector<png_byte> row(static_cast<std::size_t>(width) * channels);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const std::array<std::uint8_t, 4> p = pixel(x, y);
-      for (int c = 0; c < channels; ++c) row[x * channels + c] = p[c];
-    }
-    png_write_row(png, row.data());
-  }
+  png_write_image(png, pointers.data());
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
   std::fclose(file);
@@ -283,16 +300,19 @@ TEST_F(ConvertTest, ImportMatchesAnEditorFileButForTheSegmentWord) {
 
 TEST_F(ConvertTest, ImportReadsTrueColourAndTransparentPixels) {
   // RGBA at scale 2: fully transparent pixels (whatever their RGB) are colour 0.
-  writeTrueColourPng(dir / "rgba.png", 600, 60, true, [](int px, int py) {
+  writeTrueColourPng(dir / "rgba.png", 600, 60, {.alpha = true}, [](int px, int py) {
     const int f = px / 60 + 1, x = (px / 2) % 30 + 1, y = py / 2 + 1;
     const int colour = patternColour(f, x, y);
     if (colour == 0) return std::array<std::uint8_t, 4>{200, 17, 99, 0};
     return opaque(colour);
   });
-  writeTrueColourPng(dir / "rgb.png", 300, 30, false, [](int px, int py) {
+  auto scale1 = [](int px, int py) {
     return opaque(patternColour(px / 30 + 1, px % 30 + 1, py + 1));
-  });
-  for (const char* name : {"rgba.png", "rgb.png"}) {
+  };
+  writeTrueColourPng(dir / "rgb.png", 300, 30, {}, scale1);
+  writeTrueColourPng(dir / "rgb16.png", 300, 30, {.bitDepth = 16}, scale1);
+  writeTrueColourPng(dir / "interlaced.png", 300, 30, {.alpha = true, .interlaced = true}, scale1);
+  for (const char* name : {"rgba.png", "rgb.png", "rgb16.png", "interlaced.png"}) {
     SCOPED_TRACE(name);
     ImportOptions in;
     in.input = dir / name;
@@ -387,14 +407,14 @@ TEST_F(ConvertTest, GifIsALoopingAnimationOfTheChosenFrames) {
 TEST_F(ConvertTest, ErrorsHaveTheirStatusAndLeaveNothingBehind) {
   const fs::path d = dir.path();
   writeAll(d / "short.qba", Bytes(sprite.begin(), sprite.begin() + 100));
-  writeTrueColourPng(d / "narrow.png", 299, 30, false, [](int, int) { return opaque(1); });
-  writeTrueColourPng(d / "offpalette.png", 300, 30, false, [](int x, int y) {
+  writeTrueColourPng(d / "narrow.png", 299, 30, {}, [](int, int) { return opaque(1); });
+  writeTrueColourPng(d / "offpalette.png", 300, 30, {}, [](int x, int y) {
     return x == 45 && y == 7 ? std::array<std::uint8_t, 4>{1, 2, 3, 255} : opaque(2);
   });
-  writeTrueColourPng(d / "halfalpha.png", 300, 30, true, [](int x, int y) {
+  writeTrueColourPng(d / "halfalpha.png", 300, 30, {.alpha = true}, [](int x, int y) {
     return x == 0 && y == 29 ? std::array<std::uint8_t, 4>{0, 0, 0, 128} : opaque(0);
   });
-  writeTrueColourPng(d / "ragged.png", 600, 60, false,
+  writeTrueColourPng(d / "ragged.png", 600, 60, {},
                      [](int x, int y) { return x == 3 && y == 4 ? opaque(9) : opaque(14); });
   writeAll(d / "text.png", Bytes{'h', 'e', 'l', 'l', 'o'});
   writeAll(d / "afile", Bytes{'x'});
@@ -449,7 +469,7 @@ TEST_F(ConvertTest, ErrorsHaveTheirStatusAndLeaveNothingBehind) {
 }
 
 TEST_F(ConvertTest, ImportToAMissingFolderIsCannotCreate) {
-  writeTrueColourPng(dir / "good.png", 300, 30, false, [](int, int) { return opaque(3); });
+  writeTrueColourPng(dir / "good.png", 300, 30, {}, [](int, int) { return opaque(3); });
   const std::vector<std::string> before = dir.names();
   const RunResult run = runProgram(
       "import '" + (dir / "good.png").string() + "' -o '" + (dir / "nofolder/x.qba").string() + "'",
