@@ -1,0 +1,345 @@
+// Start-up, the loops and the order of one pass, the prompt line, and the state as text.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/editor_steps.h"
+#include "core/editor.h"
+#include "support/reference_screen.h"
+#include "support/screen_compare.h"
+#include "support/test_host.h"
+
+namespace vgasprite {
+namespace {
+
+using test::TestHost;
+
+// Records the host calls that matter for start-up and ending, besides TestHost's input.
+struct RecordingHost : TestHost {
+  std::vector<std::string> calls;
+  std::int16_t mouseReset() override {
+    calls.push_back("mouseReset");
+    return TestHost::mouseReset();
+  }
+  void mouseSetRange(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) override {
+    calls.push_back("mouseSetRange " + std::to_string(x1) + " " + std::to_string(y1) + " " +
+                    std::to_string(x2) + " " + std::to_string(y2));
+    TestHost::mouseSetRange(x1, y1, x2, y2);
+  }
+  void tick() override {
+    calls.push_back("tick");
+    TestHost::tick();
+  }
+  std::string readKey() override {
+    calls.push_back("readKey");
+    return TestHost::readKey();
+  }
+  void editorEnded(int status) override { calls.push_back("editorEnded " + std::to_string(status)); }
+};
+
+TEST(StartUp, StateRightAfterStartUp) {
+  TestHost host;
+  host.passLimit = 0;
+  Editor editor(host, editorSteps());
+  EXPECT_EQ(runEditor(editor), 0);
+  EXPECT_EQ(describeState(editor),
+            "currentFrame 1\ncurrentColour 15\nstartFrame 1\nendFrame 10\nspeed 50\n"
+            "markedFrame 1\nanimationRunning 0\nanimationPaused 0\nstepRequested 0\n"
+            "previewFrame 0\nanimationTick 0\nundoFrame 12\nundoSourceFrame 0\n"
+            "scratchFrame 11\npointTool 1\nlineTool 0\nboxTool 0\nfilledBoxTool 0\n"
+            "circleTool 0\nfilledCircleTool 0\nellipseTool 0\nfilledEllipseTool 0\n"
+            "mouseX 10\nmouseY 10\nleftButton 0\nrightButton 0\nlastKey \nanchorX 0\n"
+            "anchorY 0\nanchorColour 0\nshapeCompleted 0\ntoolButtonHit 0\n"
+            "stripCentreY 400\nfileName \n");
+  for (int f = 0; f <= 12; ++f)
+    for (int x = 0; x <= 31; ++x)
+      for (int y = 0; y <= 31; ++y) ASSERT_EQ(editor.frames.at(f, x, y), 0);
+}
+
+TEST(StartUp, ResetsTheDriverTwiceThenSetsItsRange) {
+  RecordingHost host;
+  host.passLimit = 0;
+  Editor editor(host, editorSteps());
+  EXPECT_EQ(runEditor(editor), 0);
+  EXPECT_EQ(host.calls, (std::vector<std::string>{"mouseReset", "mouseReset",
+                                                  "mouseSetRange 0 0 630 478", "tick",
+                                                  "editorEnded 0"}));
+}
+
+TEST(StartUp, WithoutAMouseOnlyTheMessageIsShown) {
+  RecordingHost host;
+  host.driverPresent = false;
+  host.passLimit = 5;
+  Editor editor(host, editorSteps());
+  test::ScreenOnFailure keep(editor.canvas);
+  EXPECT_EQ(runEditor(editor), 0);
+  EXPECT_EQ(host.calls, (std::vector<std::string>{"mouseReset", "editorEnded 0"}));
+  test::ReferenceScreen expected;
+  expected.text(1, 1, "Mouse not found", 15);
+  EXPECT_TRUE(test::screenMatches(editor.canvas, expected.pixels));
+}
+
+TEST(StartUp, NoiseFollowsTheRandomSequence) {
+  TestHost host;
+  Editor editor(host, PassSteps{});
+  fillPreviewNoise(editor);
+  const std::vector<std::uint8_t> expected = test::referenceNoise(1);
+  int n = 0;
+  for (int x = 400; x <= 430; ++x)
+    for (int y = 200; y <= 230; ++y) ASSERT_EQ(editor.canvas.getPixel(x, y), expected[n++]);
+  EXPECT_EQ(editor.canvas.getPixel(399, 200), 0);
+  EXPECT_EQ(editor.canvas.getPixel(400, 231), 0);
+}
+
+// A table of steps that only write their names into the log, to see the order of a pass.
+std::vector<std::string>* passLog = nullptr;
+bool previewRunsAfterRedraw = false;
+void logStep(const char* name) { passLog->push_back(name); }
+
+struct LoggingSteps {
+  static PassSteps make() {
+    PassSteps s;
+    s.fullRedraw = [](Editor& e) {
+      logStep("fullRedraw");
+      e.state.animationRunning = previewRunsAfterRedraw ? 1 : 0;
+    };
+    s.handleMarkerRow = [](Editor& e) {
+      logStep(e.state.leftButton == -1 ? "markerRow(left held before)" : "markerRow");
+    };
+    s.readPointer = [](Editor& e) {
+      logStep("readPointer");
+      const MouseStatus m = e.host.mouseStatus();
+      e.state.leftButton = m.left;
+      e.state.rightButton = m.right;
+      e.state.mouseX = m.x;
+      e.state.mouseY = m.y;
+    };
+    s.scanGrid = [](Editor&) { logStep("scanGrid"); };
+    s.replaceColour = [](Editor&) { logStep("replaceColour"); };
+    s.undoButton = [](Editor&) { logStep("undoButton"); };
+    s.handleSpeedButtons = [](Editor&) { logStep("speedButtons"); };
+    s.handleHelpButton = [](Editor& e) {
+      logStep("helpButton");
+      return e.state.mouseX == 612 ? PassOutcome::RestartMainLoop : PassOutcome::Continue;
+    };
+    s.firstTransformButtons = [](Editor&) { logStep("transforms"); };
+    s.toolButtons = [](Editor&) { logStep("toolButtons"); };
+    s.flipLeftRightButton = [](Editor&) { logStep("flipLeftRight"); };
+    s.pickColour = [](Editor&) { logStep("pickColour"); };
+    s.handlePreviewButtons = [](Editor&) { logStep("previewButtons"); };
+    s.handleShiftButtons = [](Editor&) { logStep("shiftButtons"); };
+    s.selectThumbnail = [](Editor&) { logStep("selectThumbnail"); };
+    s.clearThumbnail = [](Editor&) { logStep("clearThumbnail"); };
+    s.previewTick = [](Editor&) { logStep("previewTick"); };
+    s.handleMenuRow = [](Editor& e) {
+      logStep("menuRow");
+      return e.state.mouseX == 45 ? PassOutcome::RestartMainLoop : PassOutcome::Continue;
+    };
+    s.refreshStatus = [](Editor&) { logStep("refreshStatus"); };
+    s.runKeyCommands = [](Editor& e) {
+      passLog->push_back("keyCommands " + e.state.lastKey);
+      return e.state.lastKey == "p" ? KeyOutcome::Playback : KeyOutcome::Continue;
+    };
+    s.runPlayback = [](Editor& e) {
+      logStep("runPlayback");
+      e.canvas.setMode(DisplayMode::playbackMode);
+      e.canvas.setTextColour(3);
+    };
+    s.programEnding = [](Editor&, int status) {
+      passLog->push_back("programEnding " + std::to_string(status));
+    };
+    return s;
+  }
+};
+
+struct PassOrderCase {
+  const char* name;
+  bool left, right, running;
+  std::vector<std::string> pass;  // after the tick and the key read
+};
+
+TEST(Pass, StepsRunInTheirOrderAndOnlyForTheirButtons) {
+  const std::vector<std::string> leftBlock = {
+      "undoButton",    "speedButtons", "helpButton", "transforms",     "toolButtons",
+      "flipLeftRight", "pickColour",   "previewButtons", "shiftButtons", "selectThumbnail"};
+  auto with = [](std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  const std::vector<std::string> head = {"readPointer", "scanGrid"};
+  const std::vector<std::string> tail = {"menuRow", "refreshStatus"};
+  const PassOrderCase cases[] = {
+      {"no button", false, false, false, with(head, tail)},
+      {"left button", true, false, false, with(with(head, leftBlock), tail)},
+      {"right button", false, true, false,
+       with(with(with(head, {"replaceColour"}), {"clearThumbnail"}), tail)},
+      {"both buttons, preview running", true, true, true,
+       with(with(with(with(head, {"replaceColour"}), leftBlock),
+                 {"clearThumbnail", "previewTick"}),
+            tail)},
+  };
+  const PassSteps steps = LoggingSteps::make();
+  for (const PassOrderCase& c : cases) {
+    std::vector<std::string> log;
+    passLog = &log;
+    RecordingHost host;
+    host.passLimit = 1;
+    host.moveTo(300, 300, c.left, c.right);
+    Editor editor(host, steps);
+    previewRunsAfterRedraw = c.running;
+    runEditor(editor);
+    previewRunsAfterRedraw = false;
+    std::vector<std::string> expected = {"fullRedraw", "markerRow"};
+    expected.insert(expected.end(), c.pass.begin(), c.pass.end());
+    expected.push_back("programEnding 0");
+    EXPECT_EQ(log, expected) << c.name;
+    // The host sees the tick before everything and the key read between steps 1 and 3.
+    EXPECT_EQ(std::vector<std::string>(host.calls.begin() + 3, host.calls.begin() + 5),
+              (std::vector<std::string>{"tick", "readKey"}))
+        << c.name;
+  }
+  passLog = nullptr;
+}
+
+TEST(Pass, MarkerRowSeesTheButtonsOfThePassBefore) {
+  std::vector<std::string> log;
+  passLog = &log;
+  TestHost host;
+  host.passLimit = 2;
+  host.onTick = [](TestHost& h, int pass) { h.moveTo(300, 300, pass == 1, false); };
+  Editor editor(host, LoggingSteps::make());
+  runEditor(editor);
+  passLog = nullptr;
+  std::vector<std::string> markers;
+  for (const std::string& step : log)
+    if (step.rfind("markerRow", 0) == 0) markers.push_back(step);
+  EXPECT_EQ(markers, (std::vector<std::string>{"markerRow", "markerRow(left held before)"}));
+}
+
+TEST(Pass, RestartsLeaveThePassAndRedrawTheScreen) {
+  const struct {
+    const char* name;
+    int x;
+    std::string lastStep;
+  } cases[] = {{"help button", 612, "helpButton"}, {"Neu", 45, "menuRow"}};
+  for (const auto& c : cases) {
+    std::vector<std::string> log;
+    passLog = &log;
+    TestHost host;
+    host.passLimit = 1;
+    host.moveTo(c.x, 440, true, false);
+    Editor editor(host, LoggingSteps::make());
+    runEditor(editor);
+    passLog = nullptr;
+    ASSERT_GE(log.size(), 3u) << c.name;
+    EXPECT_EQ(log[log.size() - 3], c.lastStep) << c.name;
+    EXPECT_EQ(log[log.size() - 2], "fullRedraw") << c.name;
+    EXPECT_EQ(std::count(log.begin(), log.end(), "refreshStatus"), 0) << c.name;
+  }
+}
+
+TEST(KeyLoop, AKeyFinishesThePassThenRunsTheKeyCommandsOnce) {
+  std::vector<std::string> log;
+  passLog = &log;
+  TestHost host;
+  host.passLimit = 2;
+  host.pressKey("a");
+  Editor editor(host, LoggingSteps::make());
+  runEditor(editor);
+  passLog = nullptr;
+  const auto refresh = std::find(log.begin(), log.end(), "refreshStatus");
+  ASSERT_NE(refresh, log.end());
+  EXPECT_EQ(*(refresh + 1), "keyCommands a");
+  EXPECT_EQ(std::count(log.begin(), log.end(), "keyCommands a"), 1);
+  EXPECT_EQ(editor.state.lastKey, "") << "cleared for the next pass";
+}
+
+TEST(KeyLoop, PlaybackReturnsToTheEditorModeAndRedraws) {
+  std::vector<std::string> log;
+  passLog = &log;
+  RecordingHost host;
+  host.passLimit = 1;
+  host.pressKey("p");
+  Editor editor(host, LoggingSteps::make());
+  runEditor(editor);
+  passLog = nullptr;
+  const auto playback = std::find(log.begin(), log.end(), "runPlayback");
+  ASSERT_NE(playback, log.end());
+  EXPECT_EQ(*(playback + 1), "fullRedraw");
+  EXPECT_EQ(editor.canvas.mode(), DisplayMode::editorMode);
+  EXPECT_EQ(editor.canvas.textColour(), 15);
+  EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), "mouseSetRange 0 0 630 478"), 2);
+}
+
+TEST(Ending, EscEndsWithStatusZeroEvenWithoutKeyCommands) {
+  RecordingHost host;
+  host.passLimit = 10;
+  host.pressKey("\x1b");
+  PassSteps steps = editorSteps();
+  steps.runKeyCommands = nullptr;
+  Editor editor(host, steps);
+  EXPECT_EQ(runEditor(editor), 0);
+  EXPECT_EQ(host.passes, 1);
+  EXPECT_EQ(host.calls.back(), "editorEnded 0");
+}
+
+TEST(Ending, TheStatusOfEndProgramReachesTheHost) {
+  std::vector<std::string> log;
+  passLog = &log;
+  RecordingHost host;
+  host.passLimit = 10;
+  PassSteps steps = LoggingSteps::make();
+  steps.scanGrid = [](Editor& e) { e.endProgram(3); };
+  Editor editor(host, steps);
+  EXPECT_EQ(runEditor(editor), 3);
+  passLog = nullptr;
+  EXPECT_EQ(log.back(), "programEnding 3");
+  EXPECT_EQ(host.calls.back(), "editorEnded 3");
+}
+
+TEST(ReadLine, EchoesInTheTextColourAndCorrectsWithBackspace) {
+  TestHost host;
+  for (const char* key : {"a", "b", "\b", "\t", "c", "\x84", "\x1b"}) host.pressKey(key);
+  host.pressKey(std::string{'\0', 77});
+  host.pressKey("\r");
+  host.pressKey("z");
+  Editor editor(host, PassSteps{});
+  editor.canvas.setTextColour(14);
+  editor.canvas.setCursor(27, 60);
+  EXPECT_EQ(readLine(editor, "Load: "), "ac\x84");
+  EXPECT_EQ(host.keys.size(), 1u) << "the key after Enter stays queued";
+  test::ReferenceScreen expected;
+  expected.text(27, 60, "Load: ac\x84", 14);
+  EXPECT_TRUE(test::screenMatches(editor.canvas, expected.pixels));
+}
+
+TEST(ReadLine, BackspaceOnAnEmptyLineDoesNothing) {
+  TestHost host;
+  for (const char* key : {"\b", "\b", "x", "\r"}) host.pressKey(key);
+  Editor editor(host, PassSteps{});
+  editor.canvas.setCursor(27, 60);
+  EXPECT_EQ(readLine(editor, "Save: "), "x");
+  test::ReferenceScreen expected;
+  expected.text(27, 60, "Save: x", 15);
+  EXPECT_TRUE(test::screenMatches(editor.canvas, expected.pixels));
+}
+
+TEST(StateText, KeysAsCodesAndNamesAsUtf8) {
+  TestHost host;
+  Editor editor(host, PassSteps{});
+  editor.state.lastKey = std::string{'\0', 77};
+  editor.state.fileName = "b\x84r";
+  editor.state.endFrame = 3.0f;
+  editor.state.stepRequested = 1.0f;
+  const std::string text = describeState(editor);
+  EXPECT_NE(text.find("\nlastKey 0,77\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nfileName b\xc3\xa4r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nendFrame 3\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nstepRequested 1\n"), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace vgasprite
