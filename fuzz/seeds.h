@@ -106,6 +106,7 @@ inline std::vector<Seed> scriptParseSeeds() {
 
 inline std::vector<SeedSet> allSeeds() {
   return {{"strip_load", stripLoadSeeds()},
+          {"editor_load", stripLoadSeeds()},
           {"png_import", pngImportSeeds()},
           {"script_parse", scriptParseSeeds()}};
 }

@@ -4,8 +4,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
+#include "../fuzz/editor_load.h"
 #include "../fuzz/png_import.h"
 #include "../fuzz/script_parse.h"
 #include "../fuzz/seeds.h"
@@ -14,9 +16,14 @@
 namespace vgasprite::fuzz {
 namespace {
 
-using Property = std::string (*)(std::span<const std::uint8_t>);
+using Property = std::function<std::string(std::span<const std::uint8_t>)>;
 
 Property propertyOf(const std::string& target) {
+  if (target == "editor_load") {
+    auto fixture = std::make_shared<EditorLoadFixture>(
+        std::filesystem::path(VGASPRITE_TEST_OUTPUT_DIR) / "fuzz_editor_load");
+    return [fixture](std::span<const std::uint8_t> bytes) { return fixture->check(bytes); };
+  }
   if (target == "strip_load") return checkStripLoad;
   if (target == "png_import") return checkPngImport;
   if (target == "script_parse") return checkScriptParse;
