@@ -1,6 +1,7 @@
 // The line, box, circle and fill rules of the display.
 #include "platform/draw.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <utility>
@@ -25,18 +26,20 @@ void lineWithPen(Canvas& canvas, int x1, int y1, int x2, int y2, int colour, Pat
     std::swap(x1, x2);
     std::swap(y1, y2);
   }
-  const int adx = x2 - x1;
-  const int dy = y2 - y1;
-  const int ady = std::abs(dy);
+  // 64-bit steps and error terms: far-off end points are clipped, never overflowed.
+  const std::int64_t adx = std::int64_t{x2} - x1;
+  const std::int64_t dy = std::int64_t{y2} - y1;
+  const std::int64_t ady = dy < 0 ? -dy : dy;
   const int sy = dy >= 0 ? 1 : -1;
-  int x = x1, y = y1;
+  std::int64_t x = x1, y = y1;
   const auto plot = [&] {
-    if (pen.next()) canvas.setPixel(x, y, colour);
+    if (pen.next() && x >= 0 && y >= 0 && x < canvas.width() && y < canvas.height())
+      canvas.setPixel(static_cast<int>(x), static_cast<int>(y), colour);
   };
   if (ady < adx) {
     // The step threshold is 3/4 of a pixel, not the midpoint: (0,0)-(10,1) steps after three.
-    int e = 4 * ady - adx;
-    for (int i = 0; i <= adx; ++i) {
+    std::int64_t e = 4 * ady - adx;
+    for (std::int64_t i = 0; i <= adx; ++i) {
       plot();
       if (e >= 0) {
         e += 4 * (ady - adx);
@@ -47,8 +50,8 @@ void lineWithPen(Canvas& canvas, int x1, int y1, int x2, int y2, int colour, Pat
       ++x;
     }
   } else if (adx > 0) {
-    int e = 4 * adx - ady;
-    for (int i = 0; i <= ady; ++i) {
+    std::int64_t e = 4 * adx - ady;
+    for (std::int64_t i = 0; i <= ady; ++i) {
       plot();
       if (e >= 0) {
         e += 4 * (adx - ady);
@@ -59,11 +62,18 @@ void lineWithPen(Canvas& canvas, int x1, int y1, int x2, int y2, int colour, Pat
       y += sy;
     }
   } else {
-    for (int i = 0; i <= ady; ++i) {
+    for (std::int64_t i = 0; i <= ady; ++i) {
       plot();
       y += sy;
     }
   }
+}
+
+// Rounds to the nearest whole number, halves to even, held to a range where the walks stay
+// finite and the offsets cannot overflow; not-a-number counts as 0.
+int roundedWithin(double value, double limit) {
+  if (std::isnan(value)) return 0;
+  return static_cast<int>(std::nearbyint(std::clamp(value, -limit, limit)));
 }
 
 }  // namespace
@@ -93,44 +103,42 @@ void drawBox(Canvas& canvas, int x1, int y1, int x2, int y2, int colour, std::ui
 void drawCircle(Canvas& canvas, int cx, int cy, float radius, int colour,
                 std::optional<float> aspect) {
   const int c = canvas.resolve(colour);
-  const int r = static_cast<int>(std::nearbyint(radius));
+  // Beyond 2^24 no circle can touch the screen any differently; the limit keeps the walk short.
+  constexpr double kLimit = 16777216.0;
+  const int r = roundedWithin(radius, kLimit);
   // s = 256 means no scaling; scaleY says whether the vertical or the horizontal offsets scale.
   int s = 256;
   bool scaleY = true;
   if (aspect) {
     if (*aspect <= 1.0f) {
-      s = static_cast<int>(std::nearbyint(256.0f * *aspect));
+      s = roundedWithin(256.0f * *aspect, kLimit);
     } else {
-      s = static_cast<int>(std::nearbyint(256.0f / *aspect));
+      s = roundedWithin(256.0f / *aspect, kLimit);
       scaleY = false;
     }
   }
-  const auto scale = [s](int v) {
-    const int n = s * v + 128;
-    return n >= 0 ? n / 256 : -((-n + 255) / 256);  // floor division
+  // Floor division, for the offsets of a negative radius or aspect.
+  const auto scale = [s](std::int64_t v) {
+    const std::int64_t n = s * v + 128;
+    return n >= 0 ? n / 256 : -((-n + 255) / 256);
   };
-  const auto plot8 = [&](int a, int b) {
-    if (scaleY) {
-      const int sb = scale(b), sa = scale(a);
-      canvas.setPixel(cx + a, cy + sb, c);
-      canvas.setPixel(cx - a, cy + sb, c);
-      canvas.setPixel(cx + a, cy - sb, c);
-      canvas.setPixel(cx - a, cy - sb, c);
-      canvas.setPixel(cx + b, cy + sa, c);
-      canvas.setPixel(cx - b, cy + sa, c);
-      canvas.setPixel(cx + b, cy - sa, c);
-      canvas.setPixel(cx - b, cy - sa, c);
-    } else {
-      const int sa = scale(a), sb = scale(b);
-      canvas.setPixel(cx + sa, cy + b, c);
-      canvas.setPixel(cx - sa, cy + b, c);
-      canvas.setPixel(cx + sa, cy - b, c);
-      canvas.setPixel(cx - sa, cy - b, c);
-      canvas.setPixel(cx + sb, cy + a, c);
-      canvas.setPixel(cx - sb, cy + a, c);
-      canvas.setPixel(cx + sb, cy - a, c);
-      canvas.setPixel(cx - sb, cy - a, c);
-    }
+  const auto plot = [&](std::int64_t px, std::int64_t py) {
+    if (px >= 0 && py >= 0 && px < canvas.width() && py < canvas.height())
+      canvas.setPixel(static_cast<int>(px), static_cast<int>(py), c);
+  };
+  const std::int64_t x = cx, y = cy;
+  const auto plot8 = [&](std::int64_t a, std::int64_t b) {
+    // Without scaling, or with the vertical offsets scaled; a wide aspect scales the x offsets.
+    const std::int64_t ax = scaleY ? a : scale(a), bx = scaleY ? b : scale(b);
+    const std::int64_t ay = scaleY ? scale(a) : a, by = scaleY ? scale(b) : b;
+    plot(x + ax, y + by);
+    plot(x - ax, y + by);
+    plot(x + ax, y - by);
+    plot(x - ax, y - by);
+    plot(x + bx, y + ay);
+    plot(x - bx, y + ay);
+    plot(x + bx, y - ay);
+    plot(x - bx, y - ay);
   };
   int a = 0, b = r, d = 1 - r;
   for (;;) {
