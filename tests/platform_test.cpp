@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <queue>
 #include <random>
@@ -228,6 +229,12 @@ TEST(Text, QuestionMarkOverwritesTheWholeCell) {
   };
   EXPECT_TRUE(sameRows(expected, grid(canvas, 607, 431, 616, 448)));
   EXPECT_EQ(canvas.cursorColumn(), 78);
+
+  // The help button then fills the black back to yellow, up to the glyph's colour.
+  floodFill(canvas, 608, 432, 14, 4);
+  Rows yellow = expected;
+  for (auto& row : yellow) std::replace(row.begin(), row.end(), '0', 'e');
+  EXPECT_TRUE(sameRows(yellow, grid(canvas, 607, 431, 616, 448)));
 }
 
 TEST(Text, TextPastColumn80OrBelowRow30IsNotDrawn) {
@@ -522,6 +529,20 @@ TEST(Circle, ClipsAtTheScreenEdge) {
   drawCircle(canvas, 639, 479, 1000000, 8);  // no point of it on the screen
   EXPECT_TRUE(sameRows({"0008", "0008", "0080", "8800"}, grid(canvas, 0, 0, 3, 3)));
   EXPECT_EQ(countColour(canvas, 8), 5);
+}
+
+// Values no caller should pass still give a bounded walk and no undefined arithmetic.
+TEST(Circle, DegenerateArgumentsDrawSafely) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const std::pair<float, std::optional<float>> cases[] = {
+      {nan, std::nullopt}, {inf, std::nullopt}, {-inf, std::nullopt}, {-3, std::nullopt},
+      {5, nan}, {5, 0.0f}, {5, -0.5f}, {5, inf}, {5, 1e-30f}, {5, 1e30f}};
+  for (const auto& [radius, aspect] : cases) {
+    Canvas canvas;
+    drawCircle(canvas, 320, 240, radius, 8, aspect);
+    EXPECT_EQ(countColour(canvas, 0) + countColour(canvas, 8), 640 * 480);
+  }
 }
 
 // The ball over the marked frame: a circle filled in its own colour, then erased the same way.
@@ -873,6 +894,21 @@ TEST(Image, RectanglesOffTheScreenAndShortBuffersAreErrors) {
     }
   }
   EXPECT_EQ(screen(canvas), before);
+}
+
+// Images will come from files: any bytes at any place give a status, never a stray access.
+TEST(Image, ArbitraryBytesPasteSafely) {
+  std::mt19937 rng(11);
+  Canvas canvas;
+  for (int trial = 0; trial < 2000; ++trial) {
+    std::vector<std::uint8_t> bytes(rng() % 300);
+    for (auto& b : bytes) b = static_cast<std::uint8_t>(rng());
+    if (bytes.size() >= 4 && trial % 2 == 0) bytes[1] = bytes[3] = 0;  // sizes that may fit
+    const int x = static_cast<int>(rng() % 700) - 30, y = static_cast<int>(rng() % 540) - 30;
+    const ImageStatus status = pasteImage(canvas, x, y, bytes, PasteAction::Xor);
+    EXPECT_TRUE(status == ImageStatus::Ok || status == ImageStatus::OutsideScreen ||
+                status == ImageStatus::BufferTooSmall);
+  }
 }
 
 }  // namespace

@@ -103,7 +103,7 @@ void drawBox(Canvas& canvas, int x1, int y1, int x2, int y2, int colour, std::ui
 void drawCircle(Canvas& canvas, int cx, int cy, float radius, int colour,
                 std::optional<float> aspect) {
   const int c = canvas.resolve(colour);
-  // Beyond 2^24 no circle can touch the screen any differently; the limit keeps the walk short.
+  // The editor's radii are a few dozen pixels; the limit only keeps absurd ones from walking on.
   constexpr double kLimit = 16777216.0;
   const int r = roundedWithin(radius, kLimit);
   // s = 256 means no scaling; scaleY says whether the vertical or the horizontal offsets scale.
