@@ -138,6 +138,13 @@ TEST(Canvas, PlaybackPaletteIsTheVgaDefault) {
   for (int i = 248; i < 256; ++i) EXPECT_EQ(p[i], (Rgb{0, 0, 0})) << i;
 }
 
+TEST(Canvas, ComputedCoordinatesRoundHalvesToEven) {
+  const std::pair<double, int> cases[] = {{2.5, 2},   {3.5, 4},   {-2.5, -2}, {-3.5, -4},
+                                          {0.5, 0},   {1.5, 2},   {2.4999, 2}, {2.5001, 3},
+                                          {-0.4, 0},  {354.0, 354}, {-0.5, 0}, {7.75, 8}};
+  for (const auto& [value, expected] : cases) EXPECT_EQ(roundCoordinate(value), expected) << value;
+}
+
 TEST(Canvas, PixelsOffTheScreen) {
   Canvas canvas;
   const std::pair<int, int> offScreen[] = {{-1, 0}, {0, -1}, {640, 0}, {0, 480}, {-5000, 9000}};

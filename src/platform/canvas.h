@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,17 @@ const Palette& editorPalette();
 const Palette& playbackPalette();
 
 inline constexpr int kTextColourArgument = -1;  // as a colour: the current text colour
+
+// A computed single-precision coordinate or radius as a whole pixel: to the nearest integer,
+// halves to the even neighbour (2.5 gives 2, 3.5 gives 4), whatever the FPU rounding mode.
+inline double roundHalfEven(double value) {
+  const double below = std::floor(value);
+  const double fraction = value - below;
+  if (fraction > 0.5) return below + 1;
+  if (fraction < 0.5) return below;
+  return std::fmod(below, 2.0) == 0 ? below : below + 1;
+}
+inline int roundCoordinate(double value) { return static_cast<int>(roundHalfEven(value)); }
 
 class Canvas {
  public:

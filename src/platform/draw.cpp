@@ -73,7 +73,7 @@ void lineWithPen(Canvas& canvas, int x1, int y1, int x2, int y2, int colour, Pat
 // finite and the offsets cannot overflow; not-a-number counts as 0.
 int roundedWithin(double value, double limit) {
   if (std::isnan(value)) return 0;
-  return static_cast<int>(std::nearbyint(std::clamp(value, -limit, limit)));
+  return static_cast<int>(roundHalfEven(std::clamp(value, -limit, limit)));
 }
 
 }  // namespace
