@@ -351,7 +351,6 @@ TEST(EditingLoop, RightButtonHeldAfterACompletionErasesFromTheNextPass) {
   int afterCompletion = -1, afterCompletionFlag = -1;
   host.passLimit = 3;
   host.onTick = [&](test::TestHost& h, int pass) {
-    editor.state.widgets = layoutCentres();
     if (pass == 1) {
       for (auto flag : {&EditorState::pointTool, &EditorState::lineTool, &EditorState::circleTool})
         editor.state.*flag = 0;
@@ -903,8 +902,6 @@ TEST(EditingLoop, UndoAfterPaintingAndALineGivesTheFrameAtTheToolSelection) {
   std::string atSelection, afterLine;
   host.passLimit = 6;
   host.onTick = [&](test::TestHost& h, int pass) {
-    EditorState& s = editor.state;
-    s.widgets = layoutCentres();
     switch (pass) {
       case 1:
         editor.frames.at(1, 3, 3) = 4;
@@ -931,6 +928,99 @@ TEST(EditingLoop, UndoAfterPaintingAndALineGivesTheFrameAtTheToolSelection) {
       ASSERT_EQ(editor.canvas.getPixel(16 + x, 385 + y), v) << x << "," << y;
     }
   }
+}
+
+// Through the loop on the screen the full redraw draws: one pointer position per pass, the
+// left button held; what the pass left is looked at when the next one starts.
+struct LoopStep {
+  int x, y;
+  bool left, right;
+  std::function<void(const Editor&, const std::string& where)> check;  // after this pass
+};
+
+void runSteps(const std::vector<LoopStep>& steps,
+              const std::function<void(Editor&)>& atStart = nullptr) {
+  test::TestHost host;
+  PassSteps passSteps = editorSteps();
+  passSteps.programEnding = nullptr;
+  Editor editor(host, passSteps);
+  host.passLimit = static_cast<int>(steps.size());
+  host.onTick = [&](test::TestHost& h, int pass) {
+    if (pass == 1 && atStart) atStart(editor);
+    if (pass > 1 && steps[pass - 2].check) {
+      const LoopStep& done = steps[pass - 2];
+      steps[pass - 2].check(editor, "after (" + std::to_string(done.x) + ", " +
+                                        std::to_string(done.y) + ")");
+    }
+    const LoopStep& next = steps[pass - 1];
+    h.moveTo(next.x, next.y, next.left, next.right);
+  };
+  ASSERT_EQ(runEditor(editor), 0);
+}
+
+auto colourIs(int colour) {
+  return [colour](const Editor& e, const std::string& where) {
+    EXPECT_EQ(e.state.currentColour, colour) << where;
+    EXPECT_EQ(e.canvas.getPixel(415, 25), colour) << where << ": the swatch";
+  };
+}
+
+TEST(EditingLoop, PickingOnThePaletteTheFullRedrawDraws) {
+  runSteps({
+      {395, 80, true, false, colourIs(1)},
+      {395, 70, true, false, colourIs(1)},  // outside
+      {435, 160, true, false, colourIs(15)},
+      {415, 120, true, false, colourIs(8)},
+      {395, 170, true, false, colourIs(8)},  // outside
+      {405, 80, true, false, colourIs(15)},  // a border line
+      {395, 90, true, false, colourIs(15)},
+      {384, 100, true, false, colourIs(15)},  // outside, swatch of colour 1
+      {1, 1, false, false, nullptr},
+  });
+}
+
+TEST(EditingLoop, ReplacingOnThePaletteTheFullRedrawDraws) {
+  const auto cellsOf4 = {std::pair{2, 2}, {10, 20}, {30, 1}};
+  runSteps(
+      {
+          {435, 100, true, false, colourIs(12)},  // pick 12
+          {395, 140, false, true,
+           [&](const Editor& e, const std::string& where) {
+             for (const auto& [x, y] : cellsOf4) {
+               EXPECT_EQ(e.frames.at(1, x, y), 12) << where;
+               EXPECT_EQ(e.frames.at(2, x, y), 4) << where << ": another frame";
+               EXPECT_EQ(e.canvas.getPixel(12 * x, 12 * y), 12) << where;
+               EXPECT_EQ(e.canvas.getPixel(12 * x - 6, 12 * y), 4) << where << ": outline";
+               EXPECT_EQ(e.canvas.getPixel(16 + x, 385 + y), 12) << where;
+               EXPECT_EQ(e.canvas.getPixel(48 + x, 385 + y), 4) << where;
+             }
+             EXPECT_EQ(e.frames.at(1, 5, 5), 9) << where;
+           }},
+          {1, 1, false, false, nullptr},
+      },
+      [&](Editor& e) {
+        for (const auto& [x, y] : cellsOf4) e.frames.at(1, x, y) = e.frames.at(2, x, y) = 4;
+        e.frames.at(1, 5, 5) = 9;
+        redrawGrid(e);
+        redrawThumbnail(e, 2);
+      });
+}
+
+TEST(EditingLoop, ToolButtonsAtTheRecordedCentres) {
+  auto tools = [](std::int16_t point, std::int16_t line) {
+    return [point, line](const Editor& e, const std::string& where) {
+      EXPECT_EQ(e.state.pointTool, point) << where;
+      EXPECT_EQ(e.state.lineTool, line) << where;
+      EXPECT_EQ(e.canvas.getPixel(380, 300), point ? 1 : 15) << where << ": point frame";
+      EXPECT_EQ(e.canvas.getPixel(425, 300), line ? 1 : 15) << where << ": line frame";
+    };
+  };
+  runSteps({
+      {415, 300, true, false, tools(0, 1)},
+      {400, 300, true, false, tools(0, 1)},  // the point button's frame line
+      {399, 300, true, false, tools(1, 0)},
+      {1, 1, false, false, nullptr},
+  });
 }
 
 // ---- flips and mirrors

@@ -2,7 +2,7 @@
 #include "editing/palette.h"
 
 #include "core/editor.h"
-#include "platform/draw.h"
+#include "screen/chrome.h"
 #include "screen/grid.h"
 
 namespace vgasprite {
@@ -14,14 +14,6 @@ namespace {
 int colourUnderPointer(const Editor& editor) {
   const int k = editor.canvas.getPixel(editor.state.mouseX, editor.state.mouseY);
   return k >= 1 && k <= 15 ? k : 0;
-}
-
-void drawColourSwatch(Editor& editor) {
-  Canvas& canvas = editor.canvas;
-  canvas.fillBox(400, 10, 430, 40, editor.state.currentColour);
-  drawBox(canvas, 400, 10, 430, 40, 15);
-  drawBox(canvas, 399, 9, 431, 41, 7);
-  drawBox(canvas, 398, 8, 432, 42, 8);
 }
 
 }  // namespace
