@@ -286,6 +286,17 @@ struct Window {
   }
 };
 
+// Without a display SDL may fall back to a driver that draws nowhere: the editor would run
+// unseen and never end. Such a driver counts only when the user asked for it by name.
+bool showsOnScreen() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver) return false;
+  const std::string name = driver;
+  if (name != "offscreen" && name != "dummy" && name != "evdev") return true;
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  return asked && SDL_strcasecmp(asked, driver) == 0;
+}
+
 int noWindow(const char* what) {
   std::fprintf(stderr,
                "vgasprite: no display available (%s: %s); use --script FILE to run without a "
@@ -299,8 +310,34 @@ int noWindow(const char* what) {
 int runWindow(const WindowOptions& options) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");  // presenting is paced by the host itself
+#if defined(__unix__) && !defined(__APPLE__) && !defined(__ANDROID__)
+  // Asked without a display, SDL's probing would print its own complaints before failing.
+  const auto set = [](const char* name) {
+    const char* value = SDL_getenv(name);
+    return value && *value;
+  };
+  if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) {
+    std::fputs("vgasprite: no display available (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+               "use --script FILE to run without a window\n",
+               stderr);
+    return 1;
+  }
+  // Only an X display: nothing else to try when it cannot be reached.
+  if (!set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+#endif
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    const int status = noWindow("cannot open the video system");
+    const char* display = SDL_getenv("DISPLAY");
+    const std::string what = display && *display
+                                 ? std::string("cannot open the display \"") + display + "\""
+                                 : std::string("cannot open the video system");
+    const int status = noWindow(what.c_str());
+    SDL_Quit();
+    return status;
+  }
+  if (!showsOnScreen()) {
+    SDL_SetError("only SDL's invisible \"%s\" video driver is available",
+                 SDL_GetCurrentVideoDriver());
+    const int status = noWindow("no screen to show a window on");
     SDL_Quit();
     return status;
   }
