@@ -149,11 +149,13 @@ class ScriptHost : public Host {
 
 }  // namespace
 
-ScriptRun runScriptText(std::string_view text) {
+ScriptRun runScriptText(std::string_view text) { return runScriptText(text, editorSteps()); }
+
+ScriptRun runScriptText(std::string_view text, const PassSteps& steps) {
   const ScriptParse parsed = parseScript(text);
   if (!parsed.error.empty()) return {kScriptErrorStatus, parsed.error};
   ScriptHost host(parsed.commands);
-  const auto editor = std::make_unique<Editor>(host, editorSteps());
+  const auto editor = std::make_unique<Editor>(host, steps);
   host.watch(*editor);
   try {
     return {runEditor(*editor), ""};

@@ -17,6 +17,8 @@
 
 namespace vgasprite {
 
+struct PassSteps;
+
 inline constexpr int kScriptErrorStatus = 2;
 
 enum class ScriptOp { NoMouse, Mouse, Pass, Key, Type, Screenshot, Dump, Frames, State };
@@ -44,8 +46,9 @@ struct ScriptRun {
   std::string error;  // "script:LINE: message" for a script error (status 2)
 };
 
-// Parses, then runs the editor on the script host.
+// Parses, then runs the editor on the script host (with another table of steps for tests).
 ScriptRun runScriptText(std::string_view text);
+ScriptRun runScriptText(std::string_view text, const PassSteps& steps);
 
 // Runs the script at path ("-": standard input); errors go to standard error. Returns the exit
 // status: the editor's own when it ends itself, 0 when the script runs out, 2 on a script error.

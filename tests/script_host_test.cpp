@@ -1,0 +1,420 @@
+// The script host: its commands, output formats, timing rules and errors.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/editor_steps.h"
+#include "app/png_image.h"
+#include "app/script_host.h"
+#include "core/editor.h"
+#include "platform/canvas.h"
+#include "support/reference_screen.h"
+
+namespace vgasprite {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh, empty folder for the test's outputs.
+fs::path outputFolder() {
+  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  const fs::path folder = fs::path(VGASPRITE_TEST_OUTPUT_DIR) / "script_host" /
+                          (std::string(info->test_suite_name()) + "." + info->name());
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  return folder;
+}
+
+std::string readFile(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+std::string lineOf(const std::string& text, const std::string& name) {
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind(name + " ", 0) == 0) return line;
+  return "(no " + name + ")";
+}
+
+// Runs the script with its paths relative to the folder.
+ScriptRun runIn(const fs::path& folder, const std::string& script,
+                const PassSteps& steps = editorSteps()) {
+  const fs::path before = fs::current_path();
+  fs::current_path(folder);
+  ScriptRun run = runScriptText(script, steps);
+  fs::current_path(before);
+  return run;
+}
+
+struct ErrorCase {
+  const char* script;
+  int line;
+  const char* message;  // a part of the message
+};
+
+TEST(ScriptErrors, AreReportedWithTheirLineBeforeAnythingRuns) {
+  const ErrorCase cases[] = {
+      {"jump 3", 1, "unknown command 'jump'"},
+      {"Pass", 1, "unknown command 'Pass'"},
+      {"mouse 10", 1, "mouse needs X and Y"},
+      {"mouse ten 10", 1, "bad number 'ten'"},
+      {"mouse 10 1.5", 1, "bad number '1.5'"},
+      {"mouse 40000 10", 1, "out of range"},
+      {"mouse 10 -40000", 1, "out of range"},
+      {"mouse 10 10 middle", 1, "expected left or right, got 'middle'"},
+      {"mouse 10 10 left left", 1, "expected left or right"},
+      {"pass 0", 1, "out of range"},
+      {"pass -2", 1, "out of range"},
+      {"pass 99999999999999999999", 1, "out of range"},
+      {"pass 2x", 1, "bad number '2x'"},
+      {"pass 1 2", 1, "unexpected '2'"},
+      {"key", 1, "key needs a key name"},
+      {"key foo", 1, "unknown key 'foo'"},
+      {"key \xe2\x82\xac", 1, "not a character of code page 437"},
+      {"key a b", 1, "unexpected 'b'"},
+      {"type ab\xff", 1, "not valid UTF-8"},
+      {"type \xe2\x82\xac", 1, "not a character of code page 437"},
+      {"dump", 1, "dump needs a PATH"},
+      {"state   ", 1, "state needs a PATH"},
+      {"pass\nnomouse", 2, "nomouse must be the first command"},
+      {"# a comment\n\n   \n\tbogus", 4, "unknown command 'bogus'"},
+      {"pass\r\nbogus\r\n", 2, "unknown command 'bogus'"},
+  };
+  for (const ErrorCase& c : cases) {
+    const fs::path folder = outputFolder();
+    const ScriptRun run = runIn(folder, std::string("dump early.raw\n") + c.script);
+    EXPECT_EQ(run.status, 2) << c.script;
+    const std::string prefix = "script:" + std::to_string(c.line + 1) + ": ";
+    EXPECT_EQ(run.error.rfind(prefix, 0), 0u) << c.script << " gave: " << run.error;
+    EXPECT_NE(run.error.find(c.message), std::string::npos) << c.script << " gave: " << run.error;
+    EXPECT_EQ(run.error.find('\r'), std::string::npos) << c.script;
+    EXPECT_FALSE(fs::exists(folder / "early.raw")) << c.script << ": ran before the error";
+  }
+  EXPECT_EQ(parseScript("nomouse now").error, "script:1: unexpected 'now' after nomouse");
+  EXPECT_EQ(parseScript("nomouse\npass").error, "");
+}
+
+TEST(ScriptErrors, AnOutputThatCannotBeWrittenStopsTheRunAndLeavesNothing) {
+  const fs::path folder = outputFolder();
+  fs::create_directory(folder / "taken");
+  const struct {
+    const char* script;
+    const char* target;
+  } cases[] = {
+      {"pass\ndump missing/screen.raw\nstate after.txt", "missing/screen.raw"},
+      {"pass\nframes taken\nstate after.txt", "taken"},
+      {"pass\nscreenshot missing/shot.png\nstate after.txt", "missing/shot.png"},
+  };
+  for (const auto& c : cases) {
+    const ScriptRun run = runIn(folder, c.script);
+    EXPECT_EQ(run.status, 2) << c.script;
+    EXPECT_EQ(run.error.rfind("script:2: ", 0), 0u) << run.error;
+    EXPECT_NE(run.error.find(c.target), std::string::npos) << run.error;
+    EXPECT_FALSE(fs::exists(folder / "after.txt")) << "the run went on after " << c.script;
+  }
+  EXPECT_TRUE(fs::is_directory(folder / "taken"));
+  EXPECT_TRUE(fs::is_empty(folder / "taken"));
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(folder))
+    left.push_back(entry.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"taken"}) << "no temporary file stays behind";
+}
+
+TEST(ScriptErrors, AnUnreadableScriptFile) {
+  const fs::path folder = outputFolder();
+  ::testing::internal::CaptureStderr();
+  const int status = runScript((folder / "no-such-script").string());
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(status, 2);
+  EXPECT_EQ(err.rfind("script:0: cannot read ", 0), 0u) << err;
+  EXPECT_NE(err.find("No such file"), std::string::npos) << err;
+
+  std::ofstream(folder / "bad.txt") << "pass\nmouse 1\n";
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(runScript((folder / "bad.txt").string()), 2);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "script:2: mouse needs X and Y\n");
+}
+
+TEST(ScriptOutputs, DumpBeforeTheFirstPassIsTheStartUpScreen) {
+  const fs::path folder = outputFolder();
+  const ScriptRun run = runIn(folder, "dump start.raw\nstate start.txt\n");
+  ASSERT_EQ(run.status, 0) << run.error;
+  const std::string dump = readFile(folder / "start.raw");
+  const test::ReferenceScreen expected = test::referenceStartupScreen();
+  ASSERT_EQ(dump.size(), 640u * 480u);
+  EXPECT_TRUE(std::equal(expected.pixels.begin(), expected.pixels.end(),
+                         reinterpret_cast<const std::uint8_t*>(dump.data())));
+  const std::string state = readFile(folder / "start.txt");
+  EXPECT_EQ(state.rfind("currentFrame 1\ncurrentColour 15\nstartFrame 1\nendFrame 10\n", 0), 0u);
+  EXPECT_EQ(lineOf(state, "mouseX"), "mouseX 10");
+  EXPECT_EQ(lineOf(state, "pointTool"), "pointTool 1");
+}
+
+TEST(ScriptOutputs, ScreenshotHasOnePixelPerCanvasPixelInThePaletteColours) {
+  const fs::path folder = outputFolder();
+  const ScriptRun run = runIn(folder, "screenshot start.png\n");
+  ASSERT_EQ(run.status, 0) << run.error;
+  RgbaImage image;
+  ASSERT_TRUE(readPngRgba((folder / "start.png").string(), image));
+  ASSERT_EQ(image.width, 640);
+  ASSERT_EQ(image.height, 480);
+  const test::ReferenceScreen expected = test::referenceStartupScreen();
+  for (std::size_t i = 0; i < expected.pixels.size(); ++i) {
+    const Rgb c = editorPalette()[expected.pixels[i]];
+    ASSERT_EQ(std::vector<int>(image.rgba.begin() + 4 * i, image.rgba.begin() + 4 * i + 4),
+              (std::vector<int>{c.r, c.g, c.b, 255}))
+        << "pixel " << i % 640 << ", " << i / 640;
+  }
+}
+
+TEST(ScriptOutputs, PlaybackScreenIsThreeHundredTwentyByTwoHundred) {
+  const fs::path folder = outputFolder();
+  PassSteps steps;
+  steps.scanGrid = [](Editor& e) {
+    e.canvas.setMode(DisplayMode::playbackMode);
+    e.canvas.setPixel(319, 199, 12);
+  };
+  const ScriptRun run = runIn(folder, "pass\nscreenshot play.png\ndump play.raw\n", steps);
+  ASSERT_EQ(run.status, 0) << run.error;
+  RgbaImage image;
+  ASSERT_TRUE(readPngRgba((folder / "play.png").string(), image));
+  EXPECT_EQ(image.width, 320);
+  EXPECT_EQ(image.height, 200);
+  EXPECT_EQ(std::vector<int>(image.rgba.end() - 4, image.rgba.end()),
+            (std::vector<int>{255, 85, 85, 255}));
+  const std::string dump = readFile(folder / "play.raw");
+  ASSERT_EQ(dump.size(), 320u * 200u);
+  EXPECT_EQ(dump.back(), 12);
+}
+
+TEST(ScriptOutputs, FramesAreTenBlocksOfThirtyHexRows) {
+  const fs::path folder = outputFolder();
+  PassSteps steps;
+  steps.scanGrid = [](Editor& e) {
+    e.frames.at(3, 2, 1) = 12;    // frame 3, x 2, y 1
+    e.frames.at(10, 30, 30) = 15;
+    e.frames.at(11, 5, 5) = 9;    // the scratch frame is not written
+  };
+  const ScriptRun run = runIn(folder, "pass\nframes frames.txt\n", steps);
+  ASSERT_EQ(run.status, 0) << run.error;
+  std::string expected;
+  const std::string blank(30, '0');
+  for (int f = 1; f <= 10; ++f) {
+    expected += "frame " + std::to_string(f) + "\n";
+    for (int y = 1; y <= 30; ++y) {
+      std::string row = blank;
+      if (f == 3 && y == 1) row[1] = 'c';
+      if (f == 10 && y == 30) row[29] = 'f';
+      expected += row + "\n";
+    }
+  }
+  EXPECT_EQ(readFile(folder / "frames.txt"), expected);
+}
+
+// Counts passes in a field that the state shows, for the timing tests.
+void countPass(Editor& e) { ++e.state.anchorX; }
+
+TEST(ScriptTiming, PassRunsItsTicksAndEachBatchComesBetweenPasses) {
+  const fs::path folder = outputFolder();
+  PassSteps steps;
+  steps.handleMarkerRow = countPass;
+  const ScriptRun run =
+      runIn(folder, "state s0.txt\npass 5\nstate s5.txt\npass\nstate s6.txt\n", steps);
+  ASSERT_EQ(run.status, 0) << run.error;
+  EXPECT_EQ(lineOf(readFile(folder / "s0.txt"), "anchorX"), "anchorX 0");
+  EXPECT_EQ(lineOf(readFile(folder / "s5.txt"), "anchorX"), "anchorX 5");
+  EXPECT_EQ(lineOf(readFile(folder / "s6.txt"), "anchorX"), "anchorX 6");
+}
+
+TEST(ScriptTiming, TheDriverRangeAndTheClampApply) {
+  const struct {
+    const char* mouse;
+    const char* x;
+    const char* y;
+    const char* left;
+    const char* right;
+  } cases[] = {
+      {"", "mouseX 6", "mouseY 6", "leftButton 0", "rightButton 0"},
+      {"mouse 700 500", "mouseX 630", "mouseY 473", "leftButton 0", "rightButton 0"},
+      {"mouse -3 -30000", "mouseX 6", "mouseY 6", "leftButton 0", "rightButton 0"},
+      {"mouse 600 40 left right", "mouseX 600", "mouseY 40", "leftButton -1", "rightButton -1"},
+      {"mouse 600 40 right", "mouseX 600", "mouseY 40", "leftButton 0", "rightButton -1"},
+  };
+  for (const auto& c : cases) {
+    const fs::path folder = outputFolder();
+    const ScriptRun run = runIn(folder, std::string(c.mouse) + "\npass\nstate s.txt\n");
+    ASSERT_EQ(run.status, 0) << run.error;
+    const std::string state = readFile(folder / "s.txt");
+    EXPECT_EQ(lineOf(state, "mouseX"), c.x) << c.mouse;
+    EXPECT_EQ(lineOf(state, "mouseY"), c.y) << c.mouse;
+    EXPECT_EQ(lineOf(state, "leftButton"), c.left) << c.mouse;
+    EXPECT_EQ(lineOf(state, "rightButton"), c.right) << c.mouse;
+  }
+}
+
+std::vector<std::string>* keysSeen = nullptr;
+
+TEST(ScriptKeys, NamesAndCharactersGiveTheKeyStringsOfReadKey) {
+  const struct {
+    const char* name;
+    std::string key;
+  } cases[] = {
+      {"y", "y"},        {"Y", "Y"},         {"+", "+"},           {"#", "#"},
+      {"\xc3\xa4", "\x84"}, {"esc", "\x1b"}, {"enter", "\r"},      {"backspace", "\b"},
+      {"tab", "\t"},     {"space", " "},     {"Esc", "\x1b"},      {"left", {'\0', 75}},
+      {"right", {'\0', 77}}, {"up", {'\0', 72}}, {"down", {'\0', 80}}, {"home", {'\0', 71}},
+      {"end", {'\0', 79}}, {"pgup", {'\0', 73}}, {"pgdn", {'\0', 81}}, {"ins", {'\0', 82}},
+      {"del", {'\0', 83}}, {"f1", {'\0', 59}}, {"f10", {'\0', 68}},
+  };
+  std::string script;
+  std::vector<std::string> expected;
+  for (const auto& c : cases) {
+    script += std::string("key ") + c.name + "\n";
+    expected.push_back(c.key);
+  }
+  script += "type H\xc3\xa4 l\ntype\npass 40\n";
+  for (const char* k : {"H", "\x84", " ", "l", "\r", "\r"}) expected.push_back(k);
+  std::vector<std::string> seen;
+  keysSeen = &seen;
+  PassSteps steps;
+  steps.runKeyCommands = [](Editor& e) {
+    keysSeen->push_back(e.state.lastKey);
+    return KeyOutcome::Continue;
+  };
+  const ScriptRun run = runIn(outputFolder(), script, steps);
+  keysSeen = nullptr;
+  ASSERT_EQ(run.status, 0) << run.error;
+  EXPECT_EQ(seen, expected);
+}
+
+TEST(ScriptTiming, ABlockingWaitRunsTheNextCommandsAndItsPassesTakeNoTicks) {
+  const fs::path folder = outputFolder();
+  PassSteps steps;
+  steps.handleMarkerRow = countPass;
+  steps.scanGrid = [](Editor& e) {
+    if (e.state.leftButton != -1 || !e.state.fileName.empty()) return;
+    e.canvas.setCursor(27, 60);
+    e.state.fileName = readLine(e, "Load: ");
+  };
+  steps.readPointer = [](Editor& e) {
+    const MouseStatus m = e.host.mouseStatus();
+    e.state.leftButton = m.left;
+  };
+  const ScriptRun run = runIn(folder,
+                              "mouse 10 10 left\n"
+                              "pass 3\n"
+                              "dump prompt.raw\n"  // inside the wait
+                              "pass 50\n"          // time goes by, no tick
+                              "type abc\n"
+                              "mouse 10 10\n"
+                              "state after.txt\n",
+                              steps);
+  ASSERT_EQ(run.status, 0) << run.error;
+  const std::string state = readFile(folder / "after.txt");
+  EXPECT_EQ(lineOf(state, "fileName"), "fileName abc");
+  EXPECT_EQ(lineOf(state, "anchorX"), "anchorX 3") << "the rest of pass 3 ran after the wait";
+  test::ReferenceScreen expected;  // the start-up noise and the prompt
+  const std::vector<std::uint8_t> noise = test::referenceNoise(1);
+  for (int x = 400, n = 0; x <= 430; ++x)
+    for (int y = 200; y <= 230; ++y) expected.set(x, y, noise[n++]);
+  expected.text(27, 60, "Load: ", 15);
+  const std::string dump = readFile(folder / "prompt.raw");
+  ASSERT_EQ(dump.size(), expected.pixels.size());
+  EXPECT_TRUE(std::equal(expected.pixels.begin(), expected.pixels.end(),
+                         reinterpret_cast<const std::uint8_t*>(dump.data())));
+}
+
+TEST(ScriptTiming, RunningOutOfCommandsEndsWithStatusZero) {
+  PassSteps waiting;
+  waiting.scanGrid = [](Editor& e) { readLine(e, "Save: "); };
+  const struct {
+    const char* name;
+    const char* script;
+    const PassSteps& steps;
+  } cases[] = {
+      {"empty script", "", editorSteps()},
+      {"only comments", "# nothing\n\n", editorSteps()},
+      {"at the next tick", "mouse 100 100\npass 3\n", editorSteps()},
+      {"in a blocking wait", "pass\n", waiting},
+  };
+  for (const auto& c : cases) {
+    const ScriptRun run = runIn(outputFolder(), c.script, c.steps);
+    EXPECT_EQ(run.status, 0) << c.name;
+    EXPECT_EQ(run.error, "") << c.name;
+  }
+}
+
+TEST(ScriptTiming, WhenTheEditorEndsTheCommandsUpToTheNextPassStillRun) {
+  const fs::path folder = outputFolder();
+  const ScriptRun run = runIn(folder,
+                              "key esc\npass\nstate last.txt\nframes last-frames.txt\n"
+                              "pass\nstate never.txt\n");
+  EXPECT_EQ(run.status, 0) << run.error;
+  EXPECT_TRUE(fs::exists(folder / "last.txt"));
+  EXPECT_TRUE(fs::exists(folder / "last-frames.txt"));
+  EXPECT_FALSE(fs::exists(folder / "never.txt"));
+
+  PassSteps steps;
+  steps.scanGrid = [](Editor& e) { e.endProgram(4); };
+  const ScriptRun ended = runIn(folder, "pass\nstate four.txt\n", steps);
+  EXPECT_EQ(ended.status, 4);
+  EXPECT_TRUE(fs::exists(folder / "four.txt"));
+}
+
+TEST(ScriptTiming, NoMouseShowsTheMessageAndEnds) {
+  const fs::path folder = outputFolder();
+  const ScriptRun run = runIn(folder, "nomouse\ndump end.raw\npass\ndump never.raw\n");
+  EXPECT_EQ(run.status, 0) << run.error;
+  test::ReferenceScreen expected;
+  expected.text(1, 1, "Mouse not found", 15);
+  const std::string dump = readFile(folder / "end.raw");
+  ASSERT_EQ(dump.size(), expected.pixels.size());
+  EXPECT_TRUE(std::equal(expected.pixels.begin(), expected.pixels.end(),
+                         reinterpret_cast<const std::uint8_t*>(dump.data())));
+  EXPECT_FALSE(fs::exists(folder / "never.raw"));
+}
+
+// The program itself: options, and a script error as exit status 2.
+std::string runBinary(const std::string& arguments, int& status) {
+  const char* binary = std::getenv("VGASPRITE_BINARY");
+  if (binary == nullptr) return "";
+  const std::string command = std::string("'") + binary + "' " + arguments + " 2>&1";
+  std::FILE* pipe = popen(command.c_str(), "r");
+  std::string out;
+  char chunk[4096];
+  for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) out.append(chunk, got);
+  const int raw = pclose(pipe);
+  status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return out;
+}
+
+TEST(ScriptCommandLine, HelpVersionAndErrors) {
+  if (std::getenv("VGASPRITE_BINARY") == nullptr) GTEST_SKIP() << "VGASPRITE_BINARY not set";
+  int status = -1;
+  const std::string help = runBinary("--help", status);
+  EXPECT_EQ(status, 0);
+  EXPECT_NE(help.find("--script FILE"), std::string::npos) << help;
+  EXPECT_NE(help.find("--version"), std::string::npos) << help;
+  EXPECT_EQ(runBinary("--version", status).rfind("vgasprite ", 0), 0u);
+  EXPECT_EQ(status, 0);
+  const fs::path folder = outputFolder();
+  std::ofstream(folder / "s.txt") << "# fine\nmouse 1 2\nwobble\n";
+  EXPECT_EQ(runBinary("--script '" + (folder / "s.txt").string() + "'", status),
+            "script:3: unknown command 'wobble'\n");
+  EXPECT_EQ(status, 2);
+  const std::string piped = runBinary(
+      "--script - < /dev/null", status);
+  EXPECT_EQ(status, 0) << piped;
+}
+
+}  // namespace
+}  // namespace vgasprite
