@@ -145,9 +145,8 @@ void writePng(const Canvas& canvas, const std::string& name) {
     }
   }
   if (mismatches == 0) return ::testing::AssertionSuccess();
-  const std::string name =
-      ::testing::UnitTest::GetInstance()->current_test_info()->name() + std::string("_") +
-      std::to_string(firstX) + "_" + std::to_string(firstY);
+  const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+                           std::string("_") + std::to_string(firstX) + "_" + std::to_string(firstY);
   writePng(actual, "editing_actual_" + name);
   writePng(expected, "editing_expected_" + name);
   return ::testing::AssertionFailure()
@@ -239,8 +238,8 @@ class Editing : public ::testing::Test {
     hidePointer(editor);
     for (int x = 1; x <= 30; ++x) {
       for (int y = 1; y <= 30; ++y) {
-        ASSERT_EQ(editor.canvas.getPixel(12 * x, 12 * y),
-                  editor.frames.at(s.currentFrame, x, y)) << "grid cell " << x << "," << y;
+        ASSERT_EQ(editor.canvas.getPixel(12 * x, 12 * y), editor.frames.at(s.currentFrame, x, y))
+            << "grid cell " << x << "," << y;
         for (int f = 1; f <= kSpriteFrames; ++f)
           ASSERT_EQ(editor.canvas.getPixel(32 * f - 16 + x, 385 + y), editor.frames.at(f, x, y))
               << "thumbnail " << f << " cell " << x << "," << y;
@@ -265,9 +264,9 @@ TEST_F(Editing, TheCellUnderThePointerFollowsTheStrictTest) {
   const Case cases[] = {
       {18, 24, false, {}},  // border line between columns 1 and 2
       {6, 6, false, {}},    // the clamp corner
-      {7, 7, true, {1, 1}},     {12, 12, true, {1, 1}},   {17, 17, true, {1, 1}},
-      {17, 18, false, {}},      {19, 24, true, {2, 2}},   {365, 365, true, {30, 30}},
-      {366, 360, false, {}},    {360, 366, false, {}},    {200, 100, true, {17, 8}},
+      {7, 7, true, {1, 1}},  {12, 12, true, {1, 1}}, {17, 17, true, {1, 1}},
+      {17, 18, false, {}},   {19, 24, true, {2, 2}}, {365, 365, true, {30, 30}},
+      {366, 360, false, {}}, {360, 366, false, {}},  {200, 100, true, {17, 8}},
   };
   for (const Case& c : cases) {
     for (int x = 1; x <= 30; ++x)
@@ -409,25 +408,42 @@ TEST_F(Curves, EachMatchesItsSweepsOnFrameGridAndStrip) {
       static_cast<Curves&>(t).curve(a, static_cast<float>(a.x - e.x), static_cast<float>(ry));
   };
   const CurveCase cases[] = {
-      {"circle r=5, the completing row plays no part", &EditorState::circleTool, {15, 15},
-       {10, 3}, circle},
+      {"circle r=5, the completing row plays no part",
+       &EditorState::circleTool,
+       {15, 15},
+       {10, 3},
+       circle},
       {"circle r=0 in the anchor's column", &EditorState::circleTool, {8, 8}, {8, 20}, circle},
       {"circle r=-7 past the left edge", &EditorState::circleTool, {3, 15}, {10, 15}, circle},
       {"circle r=29 mostly off the grid", &EditorState::circleTool, {30, 1}, {1, 30}, circle},
       {"ellipse 10 by 5", &EditorState::ellipseTool, {15, 15}, {5, 10}, ellipse},
       {"ellipse in the anchor's row", &EditorState::ellipseTool, {12, 12}, {4, 12}, ellipse},
       {"ellipse up and right", &EditorState::ellipseTool, {10, 20}, {17, 26}, ellipse},
-      {"filled circle radius 14", &EditorState::filledCircleTool, {15, 15}, {1, 15},
+      {"filled circle radius 14", &EditorState::filledCircleTool, {15, 15}, {1, 15}, filledCircle},
+      {"filled circle completed right of the anchor",
+       &EditorState::filledCircleTool,
+       {10, 10},
+       {16, 3},
        filledCircle},
-      {"filled circle completed right of the anchor", &EditorState::filledCircleTool, {10, 10},
-       {16, 3}, filledCircle},
-      {"filled circle in the anchor's column", &EditorState::filledCircleTool, {10, 10},
-       {10, 3}, filledCircle},
-      {"filled ellipse single run", &EditorState::filledEllipseTool, {10, 10}, {14, 10},
+      {"filled circle in the anchor's column",
+       &EditorState::filledCircleTool,
+       {10, 10},
+       {10, 3},
+       filledCircle},
+      {"filled ellipse single run",
+       &EditorState::filledEllipseTool,
+       {10, 10},
+       {14, 10},
        filledEllipse},
-      {"filled ellipse below the anchor", &EditorState::filledEllipseTool, {15, 10}, {8, 16},
+      {"filled ellipse below the anchor",
+       &EditorState::filledEllipseTool,
+       {15, 10},
+       {8, 16},
        filledEllipse},
-      {"filled ellipse above the anchor", &EditorState::filledEllipseTool, {15, 20}, {20, 12},
+      {"filled ellipse above the anchor",
+       &EditorState::filledEllipseTool,
+       {15, 20},
+       {20, 12},
        filledEllipse},
   };
   for (const CurveCase& c : cases) {
@@ -559,19 +575,38 @@ TEST_F(Editing, BoxesAreRunsThatOnlyCountUpwards) {
     std::function<bool(int x, int y)> inShape;
   };
   const Case cases[] = {
-      {"box", &EditorState::boxTool, {5, 5}, {9, 8},
+      {"box",
+       &EditorState::boxTool,
+       {5, 5},
+       {9, 8},
        [](int x, int y) {
-         return ((x == 5 || x == 9) && y >= 5 && y <= 8) || ((y == 5 || y == 8) && x >= 5 && x <= 9);
+         return ((x == 5 || x == 9) && y >= 5 && y <= 8) ||
+                ((y == 5 || y == 8) && x >= 5 && x <= 9);
        }},
-      {"box reversed: only the anchoring click", &EditorState::boxTool, {9, 8}, {5, 5},
+      {"box reversed: only the anchoring click",
+       &EditorState::boxTool,
+       {9, 8},
+       {5, 5},
        [](int x, int y) { return x == 9 && y == 8; }},
-      {"box left of the anchor: the vertical edges", &EditorState::boxTool, {9, 5}, {5, 8},
+      {"box left of the anchor: the vertical edges",
+       &EditorState::boxTool,
+       {9, 5},
+       {5, 8},
        [](int x, int y) { return (x == 9 || x == 5) && y >= 5 && y <= 8; }},
-      {"box above the anchor: the horizontal edges", &EditorState::boxTool, {5, 8}, {9, 5},
+      {"box above the anchor: the horizontal edges",
+       &EditorState::boxTool,
+       {5, 8},
+       {9, 5},
        [](int x, int y) { return (y == 8 || y == 5) && x >= 5 && x <= 9; }},
-      {"filled box", &EditorState::filledBoxTool, {5, 5}, {9, 8},
+      {"filled box",
+       &EditorState::filledBoxTool,
+       {5, 5},
+       {9, 8},
        [](int x, int y) { return x >= 5 && x <= 9 && y >= 5 && y <= 8; }},
-      {"filled box reversed", &EditorState::filledBoxTool, {9, 8}, {5, 5},
+      {"filled box reversed",
+       &EditorState::filledBoxTool,
+       {9, 8},
+       {5, 5},
        [](int x, int y) { return x == 9 && y == 8; }},
   };
   for (const Case& c : cases) {
@@ -608,8 +643,8 @@ TEST_F(Editing, LinesTakeFortyThreeFloorStepsAndTheirEnd) {
       {{7, 29}, {8, 1}, {}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "line (" << c.from.x << "," << c.from.y << ")-("
-                                      << c.to.x << "," << c.to.y << ")");
+    SCOPED_TRACE(::testing::Message() << "line (" << c.from.x << "," << c.from.y << ")-(" << c.to.x
+                                      << "," << c.to.y << ")");
     for (Editor* e : {&editor, &expected}) e->frames = FrameStore{};
     bothCurrent(1, 13);
     drawBoth();
@@ -658,10 +693,10 @@ TEST_F(Editing, TwoToolsShareTheAnchorAndCompleteCircleFirst) {
     (void)flag;
   }
   showPointer(editor);
-  for (const WidgetCentre c : {s.widgets.pointButton, s.widgets.lineButton, s.widgets.boxButton,
-                               s.widgets.filledBoxButton, s.widgets.circleButton,
-                               s.widgets.filledCircleButton, s.widgets.ellipseButton,
-                               s.widgets.filledEllipseButton}) {
+  for (const WidgetCentre c :
+       {s.widgets.pointButton, s.widgets.lineButton, s.widgets.boxButton, s.widgets.filledBoxButton,
+        s.widgets.circleButton, s.widgets.filledCircleButton, s.widgets.ellipseButton,
+        s.widgets.filledEllipseButton}) {
     const bool blue = c.x == s.widgets.circleButton.x && c.y == s.widgets.circleButton.y;
     const bool blueBox = c.x == s.widgets.boxButton.x && c.y == s.widgets.boxButton.y;
     drawBox(expected.canvas, c.x - 10, c.y - 10, c.x + 10, c.y + 10, blue || blueBox ? 1 : 15);
@@ -704,9 +739,9 @@ TEST_F(Palette, PickTakesThePixelUnderThePointerInsideTheZone) {
     int x, y, colour;  // 0: outside, nothing happens
   };
   const Case cases[] = {
-      {395, 80, 1}, {435, 160, 15}, {415, 120, 8}, {405, 80, 15}, {395, 90, 15},
-      {385, 100, 15}, {445, 100, 15}, {395, 70, 0}, {395, 170, 0}, {384, 100, 0},
-      {446, 100, 0}, {395, 71, 1}, {395, 169, 5},
+      {395, 80, 1},   {435, 160, 15}, {415, 120, 8}, {405, 80, 15}, {395, 90, 15},
+      {385, 100, 15}, {445, 100, 15}, {395, 70, 0},  {395, 170, 0}, {384, 100, 0},
+      {446, 100, 0},  {395, 71, 1},   {395, 169, 5},
   };
   for (const Case& c : cases) {
     s.currentColour = 3;
@@ -774,18 +809,24 @@ TEST_F(Editing, ToolButtonsSelectOneToolAndTakeTheSnapshot) {
     ToolFlag selected;  // null: no button
   };
   const Case cases[] = {
-      {399, 300, &EditorState::pointTool},  {400, 300, nullptr},
-      {381, 300, &EditorState::pointTool},  {380, 300, nullptr},
-      {415, 291, &EditorState::lineTool},   {415, 290, nullptr},
-      {390, 334, &EditorState::boxTool},    {415, 325, &EditorState::filledBoxTool},
-      {390, 350, &EditorState::circleTool}, {415, 350, &EditorState::filledCircleTool},
-      {390, 375, &EditorState::ellipseTool}, {424, 384, &EditorState::filledEllipseTool},
+      {399, 300, &EditorState::pointTool},
+      {400, 300, nullptr},
+      {381, 300, &EditorState::pointTool},
+      {380, 300, nullptr},
+      {415, 291, &EditorState::lineTool},
+      {415, 290, nullptr},
+      {390, 334, &EditorState::boxTool},
+      {415, 325, &EditorState::filledBoxTool},
+      {390, 350, &EditorState::circleTool},
+      {415, 350, &EditorState::filledCircleTool},
+      {390, 375, &EditorState::ellipseTool},
+      {424, 384, &EditorState::filledEllipseTool},
       {402, 312, nullptr},
   };
-  const ToolFlag all[] = {&EditorState::pointTool,        &EditorState::lineTool,
-                          &EditorState::boxTool,          &EditorState::filledBoxTool,
-                          &EditorState::circleTool,       &EditorState::filledCircleTool,
-                          &EditorState::ellipseTool,      &EditorState::filledEllipseTool};
+  const ToolFlag all[] = {&EditorState::pointTool,   &EditorState::lineTool,
+                          &EditorState::boxTool,     &EditorState::filledBoxTool,
+                          &EditorState::circleTool,  &EditorState::filledCircleTool,
+                          &EditorState::ellipseTool, &EditorState::filledEllipseTool};
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "(" << c.x << ", " << c.y << ")");
     s.undoSourceFrame = 0;
@@ -806,10 +847,10 @@ TEST_F(Editing, ToolButtonsSelectOneToolAndTakeTheSnapshot) {
     EXPECT_EQ(s.undoSourceFrame, 4);
     hidePointer(editor);
     int blue = 0;
-    for (const WidgetCentre w : {s.widgets.pointButton, s.widgets.lineButton, s.widgets.boxButton,
-                                 s.widgets.filledBoxButton, s.widgets.circleButton,
-                                 s.widgets.filledCircleButton, s.widgets.ellipseButton,
-                                 s.widgets.filledEllipseButton})
+    for (const WidgetCentre w :
+         {s.widgets.pointButton, s.widgets.lineButton, s.widgets.boxButton,
+          s.widgets.filledBoxButton, s.widgets.circleButton, s.widgets.filledCircleButton,
+          s.widgets.ellipseButton, s.widgets.filledEllipseButton})
       blue += editor.canvas.getPixel(w.x - 10, w.y) == 1;
     EXPECT_EQ(blue, 1) << "one blue frame";
     showPointer(editor);
@@ -878,8 +919,8 @@ TEST_F(Editing, UndoZoneAndUndoBeforeAnySnapshot) {
   expectSameFrames();
   EXPECT_TRUE(screenMatches());
 
-  const std::pair<int, int> points[] = {{383, 451}, {421, 469}, {382, 460}, {422, 460},
-                                        {402, 450}, {402, 470}};
+  const std::pair<int, int> points[] = {{383, 451}, {421, 469}, {382, 460},
+                                        {422, 460}, {402, 450}, {402, 470}};
   const bool hits[] = {true, true, false, false, false, false};
   for (std::size_t i = 0; i < std::size(points); ++i) {
     s.undoSourceFrame = 1;
@@ -911,7 +952,9 @@ TEST(EditingLoop, UndoAfterPaintingAndALineGivesTheFrameAtTheToolSelection) {
         atSelection = frameText(editor, 1);
         h.moveTo(24, 24, true);  // cell (2, 2): paints and anchors the line
         break;
-      case 3: h.moveTo(120, 72, false, true); break;  // cell (10, 6)
+      case 3:
+        h.moveTo(120, 72, false, true);
+        break;  // cell (10, 6)
       case 4:
         afterLine = frameText(editor, 1);
         h.moveTo(402, 460, true);
@@ -949,8 +992,8 @@ void runSteps(const std::vector<LoopStep>& steps,
     if (pass == 1 && atStart) atStart(editor);
     if (pass > 1 && steps[pass - 2].check) {
       const LoopStep& done = steps[pass - 2];
-      steps[pass - 2].check(editor, "after (" + std::to_string(done.x) + ", " +
-                                        std::to_string(done.y) + ")");
+      steps[pass - 2].check(
+          editor, "after (" + std::to_string(done.x) + ", " + std::to_string(done.y) + ")");
     }
     const LoopStep& next = steps[pass - 1];
     h.moveTo(next.x, next.y, next.left, next.right);
@@ -1031,7 +1074,8 @@ std::vector<int> pseudoRandomFrame(unsigned seed, int zeroPercent) {
     for (int y = 1; y <= 30; ++y) {
       seed = seed * 1103515245u + 12345u;
       const unsigned r = (seed >> 16) & 0x7fff;
-      cells[x * 31 + y] = static_cast<int>(r % 100) < zeroPercent ? 0 : 1 + static_cast<int>(r % 15);
+      cells[x * 31 + y] =
+          static_cast<int>(r % 100) < zeroPercent ? 0 : 1 + static_cast<int>(r % 15);
     }
   }
   return cells;

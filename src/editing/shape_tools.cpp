@@ -1,10 +1,9 @@
 // The tool orders of anchoring and completion, and the one anchor all tools share.
-#include "editing/shapes.h"
-
 #include <cstdint>
 
 #include "core/editor.h"
 #include "editing/shape_drawing.h"
+#include "editing/shapes.h"
 #include "screen/pointer.h"
 
 namespace vgasprite {
@@ -17,7 +16,7 @@ struct AnchoringTool {
 };
 
 constexpr AnchoringTool kAnchorOrder[] = {
-    {&EditorState::circleTool, true},       {&EditorState::ellipseTool, true},
+    {&EditorState::circleTool, true},        {&EditorState::ellipseTool, true},
     {&EditorState::filledEllipseTool, true}, {&EditorState::filledCircleTool, false},
     {&EditorState::lineTool, false},         {&EditorState::boxTool, false},
     {&EditorState::filledBoxTool, false},

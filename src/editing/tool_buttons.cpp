@@ -29,9 +29,8 @@ constexpr ToolButton kButtonOrder[] = {
 
 // The white frames are drawn in this order...
 constexpr WidgetCentre WidgetCentres::*kPlainFrameOrder[] = {
-    &WidgetCentres::filledBoxButton, &WidgetCentres::boxButton,
-    &WidgetCentres::circleButton,    &WidgetCentres::filledCircleButton,
-    &WidgetCentres::lineButton,      &WidgetCentres::ellipseButton,
+    &WidgetCentres::filledBoxButton,     &WidgetCentres::boxButton,   &WidgetCentres::circleButton,
+    &WidgetCentres::filledCircleButton,  &WidgetCentres::lineButton,  &WidgetCentres::ellipseButton,
     &WidgetCentres::filledEllipseButton, &WidgetCentres::pointButton,
 };
 
