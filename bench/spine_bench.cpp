@@ -1,0 +1,72 @@
+// Cost of one steady pass (pointer resting over the grid, no button) and of one full redraw.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "app/editor_steps.h"
+#include "core/editor.h"
+#include "screen/redraw.h"
+
+namespace vgasprite {
+namespace {
+
+// A host that never waits and ends the start-up at its first tick; later ticks do nothing.
+class RestingHost : public Host {
+ public:
+  void attachCanvas(const Canvas&) override {}
+  std::int16_t mouseReset() override { return kMouseDriverPresent; }
+  MouseStatus mouseStatus() override { return {0, 0, 183, 178}; }  // over cell (15, 15)
+  void mouseSetRange(std::int16_t, std::int16_t, std::int16_t, std::int16_t) override {}
+  std::string readKey() override { return ""; }
+  void waitForKey() override {}
+  void waitSecondsOrKey(double) override {}
+  void beep() override {}
+  void tick() override {
+    if (!started) {
+      started = true;
+      throw ProgramEnd{0};
+    }
+  }
+  bool started = false;
+};
+
+// The whole pass with every wired step: marker row, key poll, pointer, grid readout, the
+// menu row and the status refresh.
+void BM_SteadyPass(benchmark::State& state) {
+  RestingHost host;
+  Editor editor(host, editorSteps());
+  runEditor(editor);  // start-up and the first full redraw
+  pollOnce(editor);
+  for (auto _ : state) {
+    pollOnce(editor);
+    benchmark::DoNotOptimize(editor.canvas.pixels());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SteadyPass);
+
+// The redraw starts on a black screen, as after every restart; the clear is measured below.
+void BM_FullRedraw(benchmark::State& state) {
+  RestingHost host;
+  Editor editor(host, editorSteps());
+  runEditor(editor);
+  for (auto _ : state) {
+    editor.canvas.clearScreen();
+    fullRedraw(editor);
+    benchmark::DoNotOptimize(editor.canvas.pixels());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_FullRedraw);
+
+void BM_ClearScreen(benchmark::State& state) {
+  Canvas canvas;
+  for (auto _ : state) {
+    canvas.clearScreen();
+    benchmark::DoNotOptimize(canvas.pixels());
+  }
+}
+BENCHMARK(BM_ClearScreen);
+
+}  // namespace
+}  // namespace vgasprite
