@@ -129,7 +129,7 @@ class Soak {
       failure_ = "seed " + std::to_string(seed_) + ", pass " + std::to_string(host_.passes) +
                  ": the editor ended early with status " + std::to_string(status);
     if (failure_.empty()) checkFolder(host_.passes);
-    if (!failure_.empty()) test::writeScreenPng(editor.canvas, "soak_failure");
+    if (!failure_.empty()) test::writeScreenPng(editor.canvas, "soak-" + std::to_string(seed_));
     editor_ = nullptr;
     return failure_;
   }
@@ -384,7 +384,8 @@ class Soak {
 
 TEST(Soak, RandomInputKeepsScreenStateAndFilesConsistent) {
   const std::uint64_t seed = envNumber("VGASPRITE_SOAK_SEED", kDefaultSeed);
-  const fs::path output = fs::path(VGASPRITE_TEST_OUTPUT_DIR) / "soak";
+  // A folder per seed, so that runs with other seeds can go on beside this one.
+  const fs::path output = fs::path(VGASPRITE_TEST_OUTPUT_DIR) / ("soak-" + std::to_string(seed));
   const fs::path folder = output / "files";
   fs::create_directories(output);
   // The recovery copy at the end of the run goes into the build tree, not the home folder.
