@@ -50,6 +50,7 @@ ScriptRun runIn(const fs::path& folder, const std::string& script,
                 const PassSteps& steps = editorSteps()) {
   const fs::path before = fs::current_path();
   fs::current_path(folder);
+  setenv("XDG_STATE_HOME", folder.c_str(), 1);  // a recovery copy would land here
   ScriptRun run = runScriptText(script, steps);
   fs::current_path(before);
   return run;

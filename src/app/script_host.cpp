@@ -17,8 +17,9 @@ namespace vgasprite {
 
 namespace {
 
-// The script ran out of commands: the run ends with status 0 without the editor quitting.
-struct ScriptFinished {};
+// The script ran out of commands: the host ends the editor with status 0, as a closed window
+// would, so the editor's own ending (the recovery copy) still runs.
+[[noreturn]] void scriptFinished() { throw ProgramEnd{0}; }
 
 // A command could not be carried out (an output that cannot be written).
 struct ScriptFailure {
@@ -71,7 +72,7 @@ class ScriptHost : public Host {
   // ticks. What is left of the pass that was running stays for after the wait.
   void waitForKey() override {
     while (keys_.empty()) {
-      if (next_ >= commands_.size()) throw ScriptFinished{};
+      if (next_ >= commands_.size()) scriptFinished();
       run(commands_[next_++]);
     }
   }
@@ -95,7 +96,7 @@ class ScriptHost : public Host {
  private:
   void runUntilPass() {
     for (;;) {
-      if (next_ >= commands_.size()) throw ScriptFinished{};
+      if (next_ >= commands_.size()) scriptFinished();
       const ScriptCommand& command = commands_[next_++];
       if (command.op == ScriptOp::Pass) {
         ticksLeft_ = command.ticks;
@@ -159,8 +160,6 @@ ScriptRun runScriptText(std::string_view text, const PassSteps& steps) {
   host.watch(*editor);
   try {
     return {runEditor(*editor), ""};
-  } catch (const ScriptFinished&) {
-    return {0, ""};
   } catch (const ScriptFailure& failure) {
     return {kScriptErrorStatus, failure.message};
   }
