@@ -1,0 +1,364 @@
+#!/usr/bin/env bash
+# The editor in a real window: a virtual X server, real pointer and key events from xdotool, and
+# the result compared with the script host doing the same things: the saved sprite file byte for
+# byte, and the window's picture pixel for pixel through the whole-number scale and the black
+# letterbox. Also: the close button and the missing display.
+#
+#   bash tests/window_e2e.test.sh PATH/TO/vgasprite
+#
+# Needs Xvfb, xdotool, xwd and python3 (scripts/deps.sh installs them). Stops only the processes
+# it started, by their ids. With VGASPRITE_E2E_KEEP=1 the pictures and logs stay in the temporary
+# folder it names at the end.
+set -euo pipefail
+
+[ $# -eq 1 ] || { echo "usage: bash $0 PATH/TO/vgasprite" >&2; exit 2; }
+vgasprite=$(realpath "$1")
+for tool in Xvfb xdotool xwd xwininfo python3; do
+  command -v "$tool" >/dev/null || { echo "window_e2e: $tool is missing (bash scripts/deps.sh)" >&2; exit 2; }
+done
+
+work=$(mktemp -d)
+xvfb_pid=""
+editor_pid=""
+keep=""
+
+cleanup() {
+  local pid
+  for pid in "$editor_pid" "$xvfb_pid"; do
+    if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
+      kill "$pid" 2>/dev/null || true
+      wait "$pid" 2>/dev/null || true
+    fi
+  done
+  [ -n "${VGASPRITE_E2E_KEEP:-}" ] && keep="$work"
+  if [ -n "$keep" ]; then
+    echo "window_e2e: the pictures and logs are kept in $keep" >&2
+  else
+    rm -rf "$work"
+  fi
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+fail() {
+  echo "window_e2e: FAIL: $*" >&2
+  keep="$work"
+  [ -s "$work/editor.log" ] && { echo "--- editor output:" >&2; sed 's/^/  /' "$work/editor.log" >&2; }
+  exit 1
+}
+
+# --- helpers in Python: the X window's picture against a canvas dump, and the close button ---
+cat >"$work/xhelp.py" <<'PY'
+import os, socket, struct, sys, zlib
+
+# The 16 colours of the editor screen.
+PALETTE = [(0, 0, 0), (0, 0, 170), (0, 170, 0), (0, 170, 170), (170, 0, 0), (170, 0, 170),
+           (170, 85, 0), (170, 170, 170), (85, 85, 85), (85, 85, 255), (85, 255, 85),
+           (85, 255, 255), (255, 85, 85), (255, 85, 255), (255, 255, 85), (255, 255, 255)]
+
+def read_xwd(path):
+    """An xwd ZPixmap of a TrueColor or DirectColor window as rows of (r, g, b)."""
+    data = open(path, 'rb').read()
+    h = struct.unpack('>25I', data[:100])
+    header_size, fmt, width, height = h[0], h[2], h[4], h[5]
+    byte_order, bpp, bpl = h[7], h[11], h[12]
+    masks, ncolors = h[14:17], h[19]
+    if fmt != 2 or bpp != 32:
+        sys.exit('xwd: expected a 32-bit ZPixmap, got format %d, %d bits' % (fmt, bpp))
+    pixels = data[header_size + 12 * ncolors:]
+    order = '<' if byte_order == 0 else '>'
+    shifts = [(m & -m).bit_length() - 1 for m in masks]
+    # The pixel values are the colours themselves; a DirectColor map is the identity ramp and is
+    # not installed without a window manager, so it is not looked at.
+    rows = []
+    for y in range(height):
+        row = struct.unpack_from('%s%dI' % (order, width), pixels, y * bpl)
+        rows.append([tuple((v & m) >> s for m, s in zip(masks, shifts)) for v in row])
+    return width, height, rows
+
+def write_png(path, width, height, rgb_rows):
+    raw = b''.join(b'\0' + bytes(c for p in row for c in p) for row in rgb_rows)
+    def chunk(kind, body):
+        return struct.pack('>I', len(body)) + kind + body + struct.pack('>I', zlib.crc32(kind + body))
+    with open(path, 'wb') as f:
+        f.write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', width, height, 8, 2, 0, 0, 0))
+                + chunk(b'IDAT', zlib.compress(raw)) + chunk(b'IEND', b''))
+
+def compare(xwd_path, dump_path, out_prefix):
+    """The window shows the dumped 640 x 480 canvas at the largest whole scale, centred, with
+    black bars, every canvas pixel as one uniform square."""
+    width, height, rows = read_xwd(xwd_path)
+    dump = open(dump_path, 'rb').read()
+    cw, ch = 640, 480
+    if len(dump) != cw * ch:
+        sys.exit('dump: %d bytes, expected %d' % (len(dump), cw * ch))
+    scale = min(width // cw, height // ch)
+    if scale < 1:
+        sys.exit('window %dx%d is smaller than the canvas' % (width, height))
+    ox, oy = (width - cw * scale) // 2, (height - ch * scale) // 2
+    expected = [[(0, 0, 0)] * width for _ in range(height)]
+    for y in range(ch):
+        for x in range(cw):
+            colour = PALETTE[dump[y * cw + x]]
+            for dy in range(scale):
+                line = expected[oy + y * scale + dy]
+                for dx in range(scale):
+                    line[ox + x * scale + dx] = colour
+    wrong = [(x, y) for y in range(height) for x in range(width) if rows[y][x] != expected[y][x]]
+    if wrong or os.environ.get('VGASPRITE_E2E_KEEP'):
+        write_png(out_prefix + '-window.png', width, height, rows)
+        write_png(out_prefix + '-expected.png', width, height, expected)
+    if not wrong:
+        print('window %dx%d shows the canvas at scale %d, offset (%d, %d)' % (width, height, scale, ox, oy))
+        return 0
+    x, y = wrong[0]
+    print('%d of %d window pixels differ; first at window (%d, %d) = canvas (%d, %d): window %s, '
+          'expected %s (scale %d, offset %d, %d)' % (len(wrong), width * height, x, y,
+          (x - ox) // scale, (y - oy) // scale, rows[y][x], expected[y][x], scale, ox, oy))
+    return 1
+
+def recv_exactly(s, n):
+    data = b''
+    while len(data) < n:
+        part = s.recv(n - len(data))
+        if not part:
+            sys.exit('X server closed the connection')
+        data += part
+    return data
+
+def close_window(display, window):
+    """What a window manager does on a click of the close button: WM_DELETE_WINDOW."""
+    s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    s.connect('/tmp/.X11-unix/X%d' % display)
+    s.sendall(struct.pack('<BxHHHHxx', 0x6c, 11, 0, 0, 0))
+    head = recv_exactly(s, 8)
+    recv_exactly(s, struct.unpack('<H', head[6:8])[0] * 4)
+    if head[0] != 1:
+        sys.exit('X server refused the connection')
+    def intern(name):
+        n = name.encode()
+        pad = b'\0' * (-len(n) % 4)
+        s.sendall(struct.pack('<BBHHxx', 16, 0, 2 + (len(n) + len(pad)) // 4, len(n)) + n + pad)
+        reply = recv_exactly(s, 32)
+        if reply[0] != 1:
+            sys.exit('InternAtom failed')
+        return struct.unpack('<I', reply[8:12])[0]
+    protocols, delete = intern('WM_PROTOCOLS'), intern('WM_DELETE_WINDOW')
+    event = struct.pack('<BBHII5I', 33, 32, 0, window, protocols, delete, 0, 0, 0, 0)
+    s.sendall(struct.pack('<BBHII', 25, 0, 11, window, 0) + event)
+    s.sendall(struct.pack('<BxH', 43, 1))  # GetInputFocus: a round trip, so the event is out
+    if recv_exactly(s, 32)[0] != 1:
+        sys.exit('SendEvent failed')
+
+if __name__ == '__main__':
+    if sys.argv[1] == 'compare':
+        sys.exit(compare(sys.argv[2], sys.argv[3], sys.argv[4]))
+    if sys.argv[1] == 'close':
+        close_window(int(sys.argv[2]), int(sys.argv[3]))
+PY
+
+# --- no display: one clear line, status 1 -----------------------------------------------------
+mkdir "$work/nodisplay"
+set +e
+(cd "$work/nodisplay" && timeout 20 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$vgasprite") \
+  >"$work/nodisplay.out" 2>"$work/nodisplay.err"
+status=$?
+set -e
+[ "$status" -eq 1 ] || fail "without a display the status is $status, expected 1"
+[ "$(wc -l <"$work/nodisplay.err")" -eq 1 ] || fail "without a display: not one line on stderr: $(cat "$work/nodisplay.err")"
+grep -q -- '--script' "$work/nodisplay.err" || fail "without a display the message does not point to --script"
+grep -qi 'display' "$work/nodisplay.err" || fail "without a display the message does not say so"
+[ ! -s "$work/nodisplay.out" ] || fail "without a display something went to standard output"
+echo "no display: $(cat "$work/nodisplay.err")"
+
+# --- the virtual X server -----------------------------------------------------------------------
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 200); do
+  [ -s "$work/display" ] && break
+  kill -0 "$xvfb_pid" 2>/dev/null || { cat "$work/xvfb.log" >&2; fail "Xvfb did not start"; }
+  sleep 0.05
+done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+display=$(tr -d '[:space:]' <"$work/display")
+export DISPLAY=":$display"
+unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+
+start_editor() {  # folder
+  mkdir -p "$1"
+  (cd "$1" && exec "$vgasprite") >"$work/editor.log" 2>&1 &
+  editor_pid=$!
+  window=""
+  for _ in $(seq 200); do
+    window=$(xdotool search --onlyvisible --pid "$editor_pid" 2>/dev/null | head -1 || true)
+    [ -n "$window" ] && break
+    kill -0 "$editor_pid" 2>/dev/null || fail "the editor ended before it showed a window"
+    sleep 0.05
+  done
+  [ -n "$window" ] || fail "no window within 10 s"
+}
+
+# Waits for the editor to end; sets ended_status.
+wait_editor_end() {
+  for _ in $(seq 100); do
+    kill -0 "$editor_pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  kill -0 "$editor_pid" 2>/dev/null && fail "the editor is still running 5 s after $1"
+  set +e
+  wait "$editor_pid"
+  ended_status=$?
+  set -e
+  editor_pid=""
+}
+
+geometry() {  # prints "width height" of the window
+  xwininfo -id "$window" | awk '/^  Width:/ {w = $2} /^  Height:/ {h = $2} END {print w, h}'
+}
+
+# --- the window: size, then a session driven like a user --------------------------------------
+start_editor "$work/window"
+read -r width height < <(geometry)
+[ "$width" = 1280 ] && [ "$height" = 960 ] ||
+  fail "on a 1600 x 1200 desktop the window is ${width} x ${height}, expected 1280 x 960 (scale 2)"
+echo "window opens at 1280 x 960 on a 1600 x 1200 desktop"
+
+# Bars on every side from here on: the canvas stays at scale 2, 60 and 20 pixels in.
+xdotool windowmove "$window" 0 0 windowsize "$window" 1400 1000
+for _ in $(seq 100); do
+  read -r width height < <(geometry)
+  [ "$width" = 1400 ] && [ "$height" = 1000 ] && break
+  sleep 0.05
+done
+[ "$width" = 1400 ] && [ "$height" = 1000 ] || fail "the window did not take the size 1400 x 1000"
+scale=2; offset_x=60; offset_y=20
+xdotool windowfocus "$window" 2>/dev/null || true
+
+settle() { sleep 0.25; }  # many passes at the window's rate
+# The pointer onto canvas pixel (x, y): the middle of its square in the window.
+to() { xdotool mousemove --window "$window" $((offset_x + $1 * scale + scale / 2)) $((offset_y + $2 * scale + scale / 2)); settle; }
+hold() { xdotool mousedown "$1"; settle; xdotool mouseup "$1"; settle; }
+
+# Where the pointer was before is now unknown (the window opened under it, then moved): a visit
+# to cell (15, 15) leaves a known coordinate readout, and the pointer rests off the grid.
+to 180 180
+to 200 460
+
+# The script host gets the same actions; a held button lasts a few passes there too.
+cat >"$work/script.txt" <<'EOF'
+mouse 180 180
+pass 3
+mouse 200 460
+pass 3
+dump start.raw
+EOF
+
+expect_picture() {  # name dump: the window shows the dumped canvas (retried while it catches up)
+  local name="$1" dump="$2"
+  for attempt in $(seq 20); do
+    xwd -silent -id "$window" >"$work/$name.xwd"
+    if python3 "$work/xhelp.py" compare "$work/$name.xwd" "$dump" "$work/$name" >"$work/$name.cmp"; then
+      cat "$work/$name.cmp"
+      return 0
+    fi
+    sleep 0.25
+  done
+  cat "$work/$name.cmp" >&2
+  fail "the window's picture '$name' differs from the script host's (see $work/$name-*.png)"
+}
+
+# Script host first for the start screen, so that the window can be compared with it at once.
+mkdir "$work/script"
+(cd "$work/script" && timeout 60 "$vgasprite" --script "$work/script.txt") 2>"$work/script.err" ||
+  fail "the script host failed: $(cat "$work/script.err")"
+expect_picture start "$work/script/start.raw"
+
+# Paint: five cells, one of them with a click too quick for a pass to see it held; erase one.
+head -4 "$work/script.txt" >"$work/script.next" && mv "$work/script.next" "$work/script.txt"
+actions=(
+  "36 36 1"   "48 36 1"   "60 36 1"   "60 48 1"   "120 120 click"
+  "48 36 3"
+)
+for action in "${actions[@]}"; do
+  read -r x y button <<<"$action"
+  to "$x" "$y"
+  if [ "$button" = click ]; then
+    xdotool click 1; settle
+    button=1
+  else
+    hold "$button"
+  fi
+  [ "$button" = 1 ] && name=left || name=right
+  printf 'mouse %d %d\npass 2\nmouse %d %d %s\npass 3\nmouse %d %d\npass 2\n' \
+    "$x" "$y" "$x" "$y" "$name" "$x" "$y" >>"$work/script.txt"
+done
+# Key commands: "s" mirrors the frame left to right, the right arrow moves the marked frame.
+to 200 460
+xdotool key s; settle
+xdotool key Right; settle
+printf 'mouse 200 460\npass 2\nkey s\npass 2\nkey right\npass 2\n' >>"$work/script.txt"
+# Save as "sprite": click "Speichern", type the name, Enter.
+to 172 440
+hold 1
+xdotool type --delay 30 sprite; settle
+xdotool key Return; settle
+to 200 460
+cat >>"$work/script.txt" <<'EOF'
+mouse 172 440
+pass 2
+mouse 172 440 left
+pass
+mouse 172 440
+type sprite
+pass 2
+mouse 200 460
+pass 3
+dump end.raw
+key esc
+pass
+EOF
+
+rm -rf "$work/script" && mkdir "$work/script"
+(cd "$work/script" && timeout 60 "$vgasprite" --script "$work/script.txt") 2>"$work/script.err" ||
+  fail "the script host failed: $(cat "$work/script.err")"
+expect_picture end "$work/script/end.raw"
+
+# Esc ends the editor with status 0.
+xdotool key Escape
+wait_editor_end "Esc"
+[ "$ended_status" -eq 0 ] || fail "after Esc the status is $ended_status, expected 0"
+echo "Esc ends the editor with status 0"
+
+# The saved file: the strip file's header and size, the painted cells in the strip image, and
+# the same bytes as the script host's.
+saved="$work/window/sprite.qba"
+[ -f "$saved" ] || fail "no sprite.qba after the save in the window ($(ls "$work/window"))"
+[ "$(stat -c %s "$saved")" -eq 12007 ] || fail "sprite.qba has $(stat -c %s "$saved") bytes, expected 12007"
+header=$(od -An -tx1 -N7 "$saved" | tr -d ' \n')
+[ "${header:0:2}" = fd ] && [ "${header:6:8}" = 3600e02e ] || fail "sprite.qba header is $header"
+# Cell (x, y) of frame 1 in colour 15 sets bit 7 - x mod 8 of byte 7 + 4 + 164 (y + 1) + 41 k + x div 8
+# in every plane k. After the mirror, the painted cells are (28, 3), (26, 3), (26, 4), (21, 10); (27, 3) is erased.
+cell_colour() {
+  local x=$1 y=$2 k colour=0 byte
+  for k in 0 1 2 3; do
+    byte=$(od -An -tu1 -j $((7 + 4 + 164 * (y + 1) + 41 * k + x / 8)) -N1 "$saved" | tr -d ' ')
+    (( (byte >> (7 - x % 8)) & 1 )) && colour=$((colour | 1 << k))
+  done
+  echo "$colour"
+}
+for cell in "28 3 15" "26 3 15" "26 4 15" "21 10 15" "27 3 0" "3 3 0" "5 3 0"; do
+  read -r x y want <<<"$cell"
+  got=$(cell_colour "$x" "$y")
+  [ "$got" = "$want" ] || fail "sprite.qba: frame 1 cell ($x, $y) has colour $got, expected $want"
+done
+cmp "$saved" "$work/script/sprite.qba" >/dev/null || fail "the window's sprite.qba differs from the script host's"
+echo "sprite.qba: the painted cells, 12007 bytes, the same as the script host's"
+
+# --- the close button ends the editor as "Ende" does --------------------------------------------
+start_editor "$work/close"
+python3 "$work/xhelp.py" close "$display" "$window" || fail "could not send the close request"
+wait_editor_end "the close button"
+[ "$ended_status" -eq 0 ] || fail "after the close button the status is $ended_status, expected 0"
+echo "the close button ends the editor with status 0"
+
+echo "window_e2e: all passed"
