@@ -8,6 +8,7 @@
 
 #include "app/editor_steps.h"
 #include "core/editor.h"
+#include "screen/chrome.h"
 #include "support/reference_screen.h"
 #include "support/screen_compare.h"
 #include "support/test_host.h"
@@ -37,7 +38,9 @@ struct RecordingHost : TestHost {
     calls.push_back("readKey");
     return TestHost::readKey();
   }
-  void editorEnded(int status) override { calls.push_back("editorEnded " + std::to_string(status)); }
+  void editorEnded(int status) override {
+    calls.push_back("editorEnded " + std::to_string(status));
+  }
 };
 
 TEST(StartUp, StateRightAfterStartUp) {
@@ -64,9 +67,9 @@ TEST(StartUp, ResetsTheDriverTwiceThenSetsItsRange) {
   host.passLimit = 0;
   Editor editor(host, editorSteps());
   EXPECT_EQ(runEditor(editor), 0);
-  EXPECT_EQ(host.calls, (std::vector<std::string>{"mouseReset", "mouseReset",
-                                                  "mouseSetRange 0 0 630 478", "tick",
-                                                  "editorEnded 0"}));
+  EXPECT_EQ(host.calls,
+            (std::vector<std::string>{"mouseReset", "mouseReset", "mouseSetRange 0 0 630 478",
+                                      "tick", "editorEnded 0"}));
 }
 
 TEST(StartUp, WithoutAMouseOnlyTheMessageIsShown) {
@@ -163,7 +166,7 @@ struct PassOrderCase {
 
 TEST(Pass, StepsRunInTheirOrderAndOnlyForTheirButtons) {
   const std::vector<std::string> leftBlock = {
-      "undoButton",    "speedButtons", "helpButton", "transforms",     "toolButtons",
+      "undoButton",    "speedButtons", "helpButton",     "transforms",   "toolButtons",
       "flipLeftRight", "pickColour",   "previewButtons", "shiftButtons", "selectThumbnail"};
   auto with = [](std::vector<std::string> a, const std::vector<std::string>& b) {
     a.insert(a.end(), b.begin(), b.end());
@@ -177,8 +180,7 @@ TEST(Pass, StepsRunInTheirOrderAndOnlyForTheirButtons) {
       {"right button", false, true, false,
        with(with(with(head, {"replaceColour"}), {"clearThumbnail"}), tail)},
       {"both buttons, preview running", true, true, true,
-       with(with(with(with(head, {"replaceColour"}), leftBlock),
-                 {"clearThumbnail", "previewTick"}),
+       with(with(with(with(head, {"replaceColour"}), leftBlock), {"clearThumbnail", "previewTick"}),
             tail)},
   };
   const PassSteps steps = LoggingSteps::make();
@@ -298,6 +300,22 @@ TEST(Ending, TheStatusOfEndProgramReachesTheHost) {
   passLog = nullptr;
   EXPECT_EQ(log.back(), "programEnding 3");
   EXPECT_EQ(host.calls.back(), "editorEnded 3");
+}
+
+TEST(HitTest, IsAStrictBoxAroundTheCentre) {
+  const WidgetCentre point = kWidgetLayout.pointButton;  // (390, 300)
+  const struct {
+    int x, y;
+    bool inside;
+  } cases[] = {{399, 300, true},  {400, 300, false}, {381, 300, true},
+               {380, 300, false}, {390, 309, true},  {390, 310, false},
+               {399, 309, true},  {399, 291, true},  {390, 290, false}};
+  for (const auto& c : cases) {
+    EditorState s;
+    s.mouseX = static_cast<std::int16_t>(c.x);
+    s.mouseY = static_cast<std::int16_t>(c.y);
+    EXPECT_EQ(pointerOver(s, point, 10, 10), c.inside) << c.x << ", " << c.y;
+  }
 }
 
 TEST(ReadLine, EchoesInTheTextColourAndCorrectsWithBackspace) {

@@ -76,8 +76,8 @@ struct Box {
   expected.text(row, column, cp437, colour);
   const Box cells{8 * (column - 1), 16 * (row - 1),
                   8 * (column - 1 + static_cast<int>(cp437.size())) - 1, 16 * row - 1};
-  return boxMatches(canvas, expected, cells) << "text \"" << cp437 << "\" at row " << row
-                                             << ", column " << column;
+  return boxMatches(canvas, expected, cells)
+         << "text \"" << cp437 << "\" at row " << row << ", column " << column;
 }
 
 const ReferenceScreen& startupReference() {
@@ -147,6 +147,7 @@ TEST_F(StartupScreen, RegionByRegion) {
 TEST_F(StartupScreen, PointerArmsAtFourFour) {
   // The arms are white over black; where they cross the dark grey outline of cell (1, 1)
   // (x = 6, y = 6) they show 8 XOR 15 = 7. The grid frame at x = 4 and y = 4 is not under them.
+  // clang-format off
   EXPECT_TRUE(test::regionMatches(canvas, 4, 4,
                                   {"7777777777777",
                                    "700000f000000",
@@ -161,6 +162,7 @@ TEST_F(StartupScreen, PointerArmsAtFourFour) {
                                    "708000f000000",
                                    "708000f000000",
                                    "7080000000000"}));
+  // clang-format on
 }
 
 TEST_F(StartupScreen, PaletteColoursAndZone) {
@@ -170,8 +172,8 @@ TEST_F(StartupScreen, PaletteColoursAndZone) {
   }
   const struct {
     int x, y, colour;
-  } points[] = {{395, 80, 1},  {435, 160, 15}, {415, 120, 8},  {405, 80, 15}, {395, 90, 15},
-                {385, 70, 15}, {445, 170, 15}, {384, 100, 7},  {383, 100, 8}, {446, 100, 7},
+  } points[] = {{395, 80, 1},  {435, 160, 15}, {415, 120, 8}, {405, 80, 15}, {395, 90, 15},
+                {385, 70, 15}, {445, 170, 15}, {384, 100, 7}, {383, 100, 8}, {446, 100, 7},
                 {447, 100, 8}, {400, 69, 7},   {400, 172, 8}, {382, 100, 0}};
   for (const auto& p : points)
     EXPECT_EQ(canvas.getPixel(p.x, p.y), p.colour) << "(" << p.x << ", " << p.y << ")";
@@ -193,6 +195,7 @@ TEST_F(StartupScreen, HelpButtonHasAYellowQuestionMarkCell) {
 
 TEST_F(StartupScreen, BallOverFrameOneIsThreeRings) {
   // Outer ring of 16 in 8, 16 in 7 inside it, a plus of 5 in 15.
+  // clang-format off
   EXPECT_TRUE(test::regionMatches(canvas, 28, 371,
                                   {"000000000",
                                    "000888000",
@@ -203,6 +206,7 @@ TEST_F(StartupScreen, BallOverFrameOneIsThreeRings) {
                                    "008777800",
                                    "000888000",
                                    "000000000"}));
+  // clang-format on
 }
 
 TEST_F(StartupScreen, EmptyGridStripAndMarkers) {
@@ -258,9 +262,8 @@ TEST_F(StartupScreen, SpeedReadoutAndRecordedCentres) {
   EXPECT_TRUE(textAt(canvas, 12, 51, " 50 ", 15));
   const EditorState& s = run.editor->state;
   EXPECT_EQ(s.stripCentreY, 400);
-  const WidgetCentre centres[] = {s.widgets.playButton, s.widgets.undoButton,
-                                  s.widgets.helpButton, s.widgets.upArrow,
-                                  s.widgets.saveButton, s.widgets.quitButton};
+  const WidgetCentre centres[] = {s.widgets.playButton, s.widgets.undoButton, s.widgets.helpButton,
+                                  s.widgets.upArrow,    s.widgets.saveButton, s.widgets.quitButton};
   const WidgetCentre expected[] = {{390, 250}, {402, 460}, {612, 440},
                                    {375, 170}, {172, 440}, {265, 440}};
   for (std::size_t i = 0; i < std::size(centres); ++i) {
@@ -306,7 +309,7 @@ TEST(StatusRefresh, PreviewFrameLooksPressedInWhileThePreviewRuns) {
   refreshStatus(editor);
   const struct {
     int x, y, colour;
-  } lines[] = {{399, 215, 8}, {431, 215, 8}, {415, 199, 8}, {415, 231, 8},
+  } lines[] = {{399, 215, 8},  {431, 215, 8},  {415, 199, 8},  {415, 231, 8},
                {397, 215, 15}, {433, 215, 15}, {415, 197, 15}, {415, 233, 15}};
   for (const auto& p : lines)
     EXPECT_EQ(editor.canvas.getPixel(p.x, p.y), p.colour) << "(" << p.x << ", " << p.y << ")";
@@ -444,6 +447,7 @@ TEST(ButtonFrame, IsThreeNestedOutlines) {
   TestHost host;
   Editor editor(host, editorSteps());
   drawButtonFrame(editor, 100, 100, 104, 103);
+  // clang-format off
   EXPECT_TRUE(test::regionMatches(editor.canvas, 98, 98,
                                   {"888888888",
                                    "877777778",
@@ -453,6 +457,7 @@ TEST(ButtonFrame, IsThreeNestedOutlines) {
                                    "87fffff78",
                                    "877777778",
                                    "888888888"}));
+  // clang-format on
 }
 
 }  // namespace

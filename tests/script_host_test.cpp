@@ -1,4 +1,6 @@
 // The script host: its commands, output formats, timing rules and errors.
+#include "app/script_host.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -11,7 +13,6 @@
 
 #include "app/editor_steps.h"
 #include "app/png_image.h"
-#include "app/script_host.h"
 #include "core/editor.h"
 #include "platform/canvas.h"
 #include "support/reference_screen.h"
@@ -201,9 +202,9 @@ TEST(ScriptOutputs, FramesAreTenBlocksOfThirtyHexRows) {
   const fs::path folder = outputFolder();
   PassSteps steps;
   steps.scanGrid = [](Editor& e) {
-    e.frames.at(3, 2, 1) = 12;    // frame 3, x 2, y 1
+    e.frames.at(3, 2, 1) = 12;  // frame 3, x 2, y 1
     e.frames.at(10, 30, 30) = 15;
-    e.frames.at(11, 5, 5) = 9;    // the scratch frame is not written
+    e.frames.at(11, 5, 5) = 9;  // the scratch frame is not written
   };
   const ScriptRun run = runIn(folder, "pass\nframes frames.txt\n", steps);
   ASSERT_EQ(run.status, 0) << run.error;
@@ -269,12 +270,29 @@ TEST(ScriptKeys, NamesAndCharactersGiveTheKeyStringsOfReadKey) {
     const char* name;
     std::string key;
   } cases[] = {
-      {"y", "y"},        {"Y", "Y"},         {"+", "+"},           {"#", "#"},
-      {"\xc3\xa4", "\x84"}, {"esc", "\x1b"}, {"enter", "\r"},      {"backspace", "\b"},
-      {"tab", "\t"},     {"space", " "},     {"Esc", "\x1b"},      {"left", {'\0', 75}},
-      {"right", {'\0', 77}}, {"up", {'\0', 72}}, {"down", {'\0', 80}}, {"home", {'\0', 71}},
-      {"end", {'\0', 79}}, {"pgup", {'\0', 73}}, {"pgdn", {'\0', 81}}, {"ins", {'\0', 82}},
-      {"del", {'\0', 83}}, {"f1", {'\0', 59}}, {"f10", {'\0', 68}},
+      {"y", "y"},
+      {"Y", "Y"},
+      {"+", "+"},
+      {"#", "#"},
+      {"\xc3\xa4", "\x84"},
+      {"esc", "\x1b"},
+      {"enter", "\r"},
+      {"backspace", "\b"},
+      {"tab", "\t"},
+      {"space", " "},
+      {"Esc", "\x1b"},
+      {"left", {'\0', 75}},
+      {"right", {'\0', 77}},
+      {"up", {'\0', 72}},
+      {"down", {'\0', 80}},
+      {"home", {'\0', 71}},
+      {"end", {'\0', 79}},
+      {"pgup", {'\0', 73}},
+      {"pgdn", {'\0', 81}},
+      {"ins", {'\0', 82}},
+      {"del", {'\0', 83}},
+      {"f1", {'\0', 59}},
+      {"f10", {'\0', 68}},
   };
   std::string script;
   std::vector<std::string> expected;
@@ -392,7 +410,8 @@ std::string runBinary(const std::string& arguments, int& status) {
   std::FILE* pipe = popen(command.c_str(), "r");
   std::string out;
   char chunk[4096];
-  for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) out.append(chunk, got);
+  for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;)
+    out.append(chunk, got);
   const int raw = pclose(pipe);
   status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   return out;
@@ -412,8 +431,7 @@ TEST(ScriptCommandLine, HelpVersionAndErrors) {
   EXPECT_EQ(runBinary("--script '" + (folder / "s.txt").string() + "'", status),
             "script:3: unknown command 'wobble'\n");
   EXPECT_EQ(status, 2);
-  const std::string piped = runBinary(
-      "--script - < /dev/null", status);
+  const std::string piped = runBinary("--script - < /dev/null", status);
   EXPECT_EQ(status, 0) << piped;
 }
 

@@ -25,8 +25,8 @@ enum class ScriptOp { NoMouse, Mouse, Pass, Key, Type, Screenshot, Dump, Frames,
 
 struct ScriptCommand {
   ScriptOp op = ScriptOp::Pass;
-  int line = 0;                   // 1-based line of the script
-  std::int16_t x = 0, y = 0;      // mouse
+  int line = 0;               // 1-based line of the script
+  std::int16_t x = 0, y = 0;  // mouse
   bool left = false, right = false;
   std::int64_t ticks = 1;         // pass
   std::vector<std::string> keys;  // key, type: code page 437 key strings, in order

@@ -27,12 +27,13 @@ std::string writeScreenshot(const Editor& editor, const std::string& path) {
   const Canvas& canvas = editor.canvas;
   // The editor screen has 16 colours; the playback screen carries its whole 256-colour palette.
   const bool sixteen = canvas.mode() == DisplayMode::editorMode;
-  const IndexedPng image{.width = canvas.width(),
-                         .height = canvas.height(),
-                         .pixels = screenPixels(canvas),
-                         .palette = std::span<const Rgb>(canvas.palette()).first(sixteen ? 16 : 256),
-                         .bitDepth = sixteen ? 4 : 8,
-                         .transparentIndex = std::nullopt};
+  const IndexedPng image{
+      .width = canvas.width(),
+      .height = canvas.height(),
+      .pixels = screenPixels(canvas),
+      .palette = std::span<const Rgb>(canvas.palette()).first(sixteen ? 16 : 256),
+      .bitDepth = sixteen ? 4 : 8,
+      .transparentIndex = std::nullopt};
   return written(writeIndexedPng(path, image));
 }
 

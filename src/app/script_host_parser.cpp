@@ -60,10 +60,10 @@ std::string keyString(std::string_view name) {
       {"esc", 27}, {"enter", 13}, {"backspace", 8}, {"tab", 9}, {"space", 32}};
   // Extended keys: character 0 and the scan code.
   static constexpr std::pair<std::string_view, int> kExtended[] = {
-      {"home", 71}, {"up", 72},   {"pgup", 73}, {"left", 75}, {"right", 77}, {"end", 79},
-      {"down", 80}, {"pgdn", 81}, {"ins", 82},  {"del", 83},  {"f1", 59},    {"f2", 60},
-      {"f3", 61},   {"f4", 62},   {"f5", 63},   {"f6", 64},   {"f7", 65},    {"f8", 66},
-      {"f9", 67},   {"f10", 68}};
+      {"home", 71}, {"up", 72},   {"pgup", 73}, {"left", 75}, {"right", 77},
+      {"end", 79},  {"down", 80}, {"pgdn", 81}, {"ins", 82},  {"del", 83},
+      {"f1", 59},   {"f2", 60},   {"f3", 61},   {"f4", 62},   {"f5", 63},
+      {"f6", 64},   {"f7", 65},   {"f8", 66},   {"f9", 67},   {"f10", 68}};
   const std::optional<DecodedChar> first = decodeUtf8(name);
   if (first && first->length == name.size()) {
     const std::optional<unsigned char> code = cp437FromCodePoint(first->codePoint);

@@ -12,8 +12,7 @@ namespace vgasprite {
 
 namespace {
 
-void nestedFrame(Editor& editor, int x1, int y1, int x2, int y2, int inner, int middle,
-                 int outer) {
+void nestedFrame(Editor& editor, int x1, int y1, int x2, int y2, int inner, int middle, int outer) {
   drawBox(editor.canvas, x1, y1, x2, y2, inner);
   drawBox(editor.canvas, x1 - 1, y1 - 1, x2 + 1, y2 + 1, middle);
   drawBox(editor.canvas, x1 - 2, y1 - 2, x2 + 2, y2 + 2, outer);

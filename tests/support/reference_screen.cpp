@@ -48,9 +48,11 @@ void ReferenceScreen::line(int x1, int y1, int x2, int y2, int colour) {
   if (adx == 0) {
     for (int k = 0; k <= ady; ++k) set(x1, y1 + sy * k, colour);
   } else if (ady < adx) {  // the row of column x1 + k is y1 + sy * floor(k * ady / adx + 3/4)
-    for (int k = 0; k <= adx; ++k) set(x1 + k, y1 + sy * ((4 * k * ady + 3 * adx) / (4 * adx)), colour);
+    for (int k = 0; k <= adx; ++k)
+      set(x1 + k, y1 + sy * ((4 * k * ady + 3 * adx) / (4 * adx)), colour);
   } else {
-    for (int k = 0; k <= ady; ++k) set(x1 + (4 * k * adx + 3 * ady) / (4 * ady), y1 + sy * k, colour);
+    for (int k = 0; k <= ady; ++k)
+      set(x1 + (4 * k * adx + 3 * ady) / (4 * ady), y1 + sy * k, colour);
   }
 }
 
@@ -209,34 +211,52 @@ ReferenceScreen referenceStartupScreen() {
   arrow(r, up, 375, 170);
   // 6, 7. play, then the tool buttons and the left-right flip
   drawButtons(r, {
-      {390, 250, 1, [](ReferenceScreen& s) {
-         s.line(385, 250, 395, 245, 12);
-         s.line(385, 250, 395, 255, 12);
-         s.line(395, 245, 395, 255, 12);
-         s.flood(390, 250, 4, 12);
-       }},
-      {390, 350, 7, [](ReferenceScreen& s) { s.circle(390, 350, 8, 4); }},
-      {415, 350, 7, [](ReferenceScreen& s) { s.circle(415, 350, 8, 4); s.flood(415, 350, 4, 4); }},
-      {390, 375, 7, [](ReferenceScreen& s) { s.circle(390, 375, 8, 4, 0.5f); }},
-      {415, 375, 7, [](ReferenceScreen& s) { s.circle(415, 375, 8, 4, 0.5f); s.flood(415, 375, 4, 4); }},
-      {415, 300, 7, [](ReferenceScreen& s) { s.line(409, 294, 421, 306, 4); }},
-      {390, 300, 7, [](ReferenceScreen& s) { s.set(390, 300, 4); }},
-      {390, 325, 7, [](ReferenceScreen& s) { s.outline(384, 319, 396, 331, 4); }},
-      {415, 325, 7, [](ReferenceScreen& s) { s.fill(409, 319, 421, 331, 4); }},
-      {390, 400, 7, [](ReferenceScreen& s) { s.line(390, 391, 390, 409, 4); s.circle(394, 400, 2, 4); }},
-  });
+                     {390, 250, 1,
+                      [](ReferenceScreen& s) {
+                        s.line(385, 250, 395, 245, 12);
+                        s.line(385, 250, 395, 255, 12);
+                        s.line(395, 245, 395, 255, 12);
+                        s.flood(390, 250, 4, 12);
+                      }},
+                     {390, 350, 7, [](ReferenceScreen& s) { s.circle(390, 350, 8, 4); }},
+                     {415, 350, 7,
+                      [](ReferenceScreen& s) {
+                        s.circle(415, 350, 8, 4);
+                        s.flood(415, 350, 4, 4);
+                      }},
+                     {390, 375, 7, [](ReferenceScreen& s) { s.circle(390, 375, 8, 4, 0.5f); }},
+                     {415, 375, 7,
+                      [](ReferenceScreen& s) {
+                        s.circle(415, 375, 8, 4, 0.5f);
+                        s.flood(415, 375, 4, 4);
+                      }},
+                     {415, 300, 7, [](ReferenceScreen& s) { s.line(409, 294, 421, 306, 4); }},
+                     {390, 300, 7, [](ReferenceScreen& s) { s.set(390, 300, 4); }},
+                     {390, 325, 7, [](ReferenceScreen& s) { s.outline(384, 319, 396, 331, 4); }},
+                     {415, 325, 7, [](ReferenceScreen& s) { s.fill(409, 319, 421, 331, 4); }},
+                     {390, 400, 7,
+                      [](ReferenceScreen& s) {
+                        s.line(390, 391, 390, 409, 4);
+                        s.circle(394, 400, 2, 4);
+                      }},
+                 });
   // 8. speed readout: 100 - 50
   r.text(12, 51, " 50 ", 15);
   // 9, 10. top-bottom flip, left-right mirror; top-bottom mirror with undo drawn before its icon
   drawButtons(r, {
-      {415, 400, 7, [](ReferenceScreen& s) { s.line(406, 400, 424, 400, 4); s.circle(415, 404, 2, 4); }},
-      {390, 425, 7, [](ReferenceScreen& s) {
-         s.line(390, 416, 390, 434, 4);
-         s.circle(386, 425, 2, 4);
-         s.circle(394, 425, 2, 4);
-       }},
-      {415, 425, 7, [](ReferenceScreen&) {}},
-  });
+                     {415, 400, 7,
+                      [](ReferenceScreen& s) {
+                        s.line(406, 400, 424, 400, 4);
+                        s.circle(415, 404, 2, 4);
+                      }},
+                     {390, 425, 7,
+                      [](ReferenceScreen& s) {
+                        s.line(390, 416, 390, 434, 4);
+                        s.circle(386, 425, 2, 4);
+                        s.circle(394, 425, 2, 4);
+                      }},
+                     {415, 425, 7, [](ReferenceScreen&) {}},
+                 });
   r.fill(382, 450, 422, 470, 10);
   r.bevel(382, 450, 422, 470);
   r.line(392, 460, 412, 460, 4);
@@ -245,9 +265,13 @@ ReferenceScreen referenceStartupScreen() {
   mirrorTopBottomIcon(r);
   // 11. stop, pause, faster, slower
   drawButtons(r, {
-      {415, 250, 1, [](ReferenceScreen& s) { bar(s, 410, 245, 420, 255); }},
-      {440, 250, 1, [](ReferenceScreen& s) { bar(s, 435, 245, 438, 255); bar(s, 442, 245, 445, 255); }},
-  });
+                     {415, 250, 1, [](ReferenceScreen& s) { bar(s, 410, 245, 420, 255); }},
+                     {440, 250, 1,
+                      [](ReferenceScreen& s) {
+                        bar(s, 435, 245, 438, 255);
+                        bar(s, 442, 245, 445, 255);
+                      }},
+                 });
   r.fill(440, 203, 450, 213, 1);
   r.bevel(440, 203, 450, 213);
   r.line(442, 208, 448, 208, 4);

@@ -36,20 +36,18 @@ std::vector<std::string> hexRows(const Canvas& canvas, int x1, int y1, int x2, i
   std::size_t width = 0;
   for (const std::string& row : expected) width = std::max(width, row.size());
   if (expected.empty() || width == 0) return ::testing::AssertionFailure() << "empty expectation";
-  const std::vector<std::string> actual =
-      hexRows(canvas, x, y, x + static_cast<int>(width) - 1, y + static_cast<int>(expected.size()) - 1);
+  const std::vector<std::string> actual = hexRows(canvas, x, y, x + static_cast<int>(width) - 1,
+                                                  y + static_cast<int>(expected.size()) - 1);
   bool same = true;
   for (std::size_t i = 0; i < expected.size(); ++i)
-    if (actual[i].compare(0, expected[i].size(), expected[i]) != 0 ||
-        expected[i].size() != width)
+    if (actual[i].compare(0, expected[i].size(), expected[i]) != 0 || expected[i].size() != width)
       same = false;
   if (same) return ::testing::AssertionSuccess();
   std::ostringstream out;
   out << "region at (" << x << ", " << y << "), expected | actual:\n";
   for (std::size_t i = 0; i < expected.size(); ++i) {
-    out << "  " << expected[i] << std::string(width - expected[i].size(), ' ') << " | "
-        << actual[i] << (expected[i] == actual[i] ? "" : "   <- y " + std::to_string(y + i))
-        << '\n';
+    out << "  " << expected[i] << std::string(width - expected[i].size(), ' ') << " | " << actual[i]
+        << (expected[i] == actual[i] ? "" : "   <- y " + std::to_string(y + i)) << '\n';
   }
   return ::testing::AssertionFailure() << out.str();
 }
