@@ -161,6 +161,30 @@ TEST(ScriptOutputs, DumpBeforeTheFirstPassIsTheStartUpScreen) {
   EXPECT_EQ(lineOf(state, "pointTool"), "pointTool 1");
 }
 
+TEST(ScriptOutputs, TheFirstPassOverAGridCell) {
+  const fs::path folder = outputFolder();
+  const ScriptRun run = runIn(folder, "mouse 183 178\npass\ndump first.raw\n");
+  ASSERT_EQ(run.status, 0) << run.error;
+  // The start-up screen with the pointer moved to cell (15, 15), the readout of that cell and
+  // the information texts of the status refresh.
+  test::ReferenceScreen expected = test::referenceStartupScreen();
+  expected.xorPointerAt(4, 4);
+  expected.xorPointerAt(177, 172);
+  expected.text(2, 60, "Koord.:  15  15 ", 15);
+  expected.text(4, 60, "Frame:  1 ", 15);
+  expected.text(6, 60, "Farbe:  15 ", 15);
+  expected.text(8, 60, "Animation:", 15);
+  expected.text(9, 60, "----------", 15);
+  expected.text(10, 60, "Startframe:  1 ", 15);
+  expected.text(11, 60, "Endframe:  10 ", 15);
+  const std::string dump = readFile(folder / "first.raw");
+  ASSERT_EQ(dump.size(), expected.pixels.size());
+  std::size_t differing = 0, first = 0;
+  for (std::size_t i = dump.size(); i-- > 0;)
+    if (static_cast<std::uint8_t>(dump[i]) != expected.pixels[i]) ++differing, first = i;
+  EXPECT_EQ(differing, 0u) << "first at (" << first % 640 << ", " << first / 640 << ")";
+}
+
 TEST(ScriptOutputs, ScreenshotHasOnePixelPerCanvasPixelInThePaletteColours) {
   const fs::path folder = outputFolder();
   const ScriptRun run = runIn(folder, "screenshot start.png\n");
