@@ -186,7 +186,11 @@ unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 
 start_editor() {  # folder
   mkdir -p "$1"
-  (cd "$1" && exec "$vgasprite") >"$work/editor.log" 2>&1 &
+  # In a sanitizer build every check stays on but the leak report at exit: SDL loads the X and
+  # D-Bus libraries at run time and unloads them at its end, and what they keep until then shows
+  # up as leaks of unknown modules. The script host runs above keep the leak check.
+  (cd "$1" && ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" exec "$vgasprite") \
+    >"$work/editor.log" 2>&1 &
   editor_pid=$!
   window=""
   for _ in $(seq 200); do
