@@ -315,6 +315,17 @@ TEST(WindowPointer, HeldButtonsAndQuickClicks) {
   EXPECT_EQ(s.x, 300);
   EXPECT_EQ(s.y, 300);
 
+  // A click while the editor was not reading the pointer is dropped; a held button is not.
+  tracker.pressed(PointerButton::Left, 50, 50);
+  tracker.released(PointerButton::Left);
+  tracker.pressed(PointerButton::Right, 60, 60);
+  tracker.forgetClicks();
+  s = read();
+  EXPECT_EQ(s.left, 0);
+  EXPECT_EQ(s.right, -1);
+  EXPECT_EQ(s.x, 60);
+  tracker.released(PointerButton::Right);
+
   // A window that loses focus forgets the buttons: their release would never arrive.
   tracker.pressed(PointerButton::Right, 10, 10);
   read();

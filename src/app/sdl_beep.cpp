@@ -11,6 +11,27 @@ constexpr double kBellFrequency = 800.0;  // Hz, the PC speaker's usual bell
 constexpr double kBellSeconds = 0.15;
 constexpr std::int16_t kBellAmplitude = 6000;  // well below full scale: a bell, not an alarm
 constexpr double kFadeSeconds = 0.004;
+
+#if defined(__linux__)
+void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA reports a machine without a sound card on standard error, eight lines at a time; for the
+// bell that only means silence. Returns the library handle to keep, or null.
+void* quietAlsa() {
+  void* library = SDL_LoadObject("libasound.so.2");
+  if (!library) return nullptr;
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+  const auto set =
+      reinterpret_cast<SetHandler>(SDL_LoadFunction(library, "snd_lib_error_set_handler"));
+  if (!set) {
+    SDL_UnloadObject(library);
+    return nullptr;
+  }
+  set(ignoreAlsaError);
+  return library;
+}
+#endif
 }  // namespace
 
 std::vector<std::int16_t> squareWave(int sampleRate, double frequency, double seconds,
@@ -31,12 +52,16 @@ std::vector<std::int16_t> squareWave(int sampleRate, double frequency, double se
 Beeper::~Beeper() {
   if (device_) SDL_CloseAudioDevice(device_);
   if (subsystemStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (quietedAlsa_) SDL_UnloadObject(quietedAlsa_);
 }
 
 bool Beeper::open() {
   if (device_) return true;
   if (failed_) return false;
   failed_ = true;  // until it has worked
+#if defined(__linux__)
+  quietedAlsa_ = quietAlsa();
+#endif
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   subsystemStarted_ = true;
   SDL_AudioSpec wanted{};

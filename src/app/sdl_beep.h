@@ -27,6 +27,7 @@ class Beeper {
   bool open();
 
   SDL_AudioDeviceID device_ = 0;
+  void* quietedAlsa_ = nullptr;  // kept loaded while its error handler is set
   bool failed_ = false;
   bool subsystemStarted_ = false;
   std::vector<std::int16_t> tone_;

@@ -61,6 +61,7 @@ class SdlHost final : public Host {
   }
 
   MouseStatus mouseStatus() override {
+    readSinceTick_ = true;
     return pointer_.read(currentView(), canvasWidth(), canvasHeight(), range_);
   }
 
@@ -88,17 +89,22 @@ class SdlHost final : public Host {
   void waitForKey() override {
     coreRan_ = true;
     serviceUntil(std::numeric_limits<double>::infinity(), /*stopOnKey=*/true);
+    pointer_.forgetClicks();  // a click on the help screen or at a prompt does nothing later
   }
 
   void waitSecondsOrKey(double seconds) override {
     coreRan_ = true;
     serviceUntil(secondsNow() + std::max(0.0, seconds), /*stopOnKey=*/true);
+    pointer_.forgetClicks();
   }
 
   void beep() override { beeper_.beep(); }
 
   void tick() override {
     coreRan_ = true;
+    // A whole pass without a look at the pointer (full-screen playback): its clicks are gone.
+    if (!readSinceTick_) pointer_.forgetClicks();
+    readSinceTick_ = false;
     const double now = secondsNow();
     // A pass that ran late (a redraw, a prompt) starts a new beat instead of a burst of passes.
     if (nextPassAt_ < now - passPeriod_) nextPassAt_ = now;
@@ -196,7 +202,11 @@ class SdlHost final : public Host {
 
   void toggleFullScreen() {
     const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (!full) SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    // Back from full screen, ask for the old size again: where no window manager restores it,
+    // SDL would keep taking the window for the size of the screen.
+    if (full && windowedWidth_ > 0) SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
     forcePresent_ = true;
   }
 
@@ -259,7 +269,10 @@ class SdlHost final : public Host {
   double nextPassAt_ = 0;
   double nextPresentCheckAt_ = 0;
 
+  int windowedWidth_ = 0, windowedHeight_ = 0;  // the size before full screen
+
   PointerTracker pointer_;
+  bool readSinceTick_ = true;  // the pointer was read since the last tick began
   PointerRange range_;
   std::deque<std::string> keys_;
   Beeper beeper_;

@@ -37,6 +37,11 @@ void PointerTracker::releaseAll() {
   right_.held = false;
 }
 
+void PointerTracker::forgetClicks() {
+  left_.pressedSinceRead = false;
+  right_.pressedSinceRead = false;
+}
+
 MouseStatus PointerTracker::read(const ViewRect& view, int canvasWidth, int canvasHeight,
                                  const PointerRange& range) {
   const bool clickGone = (left_.pressedSinceRead && !left_.held) ||

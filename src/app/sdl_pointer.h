@@ -30,6 +30,9 @@ class PointerTracker {
   void pressed(PointerButton button, double x, double y);
   void released(PointerButton button);
   void releaseAll();
+  // Clicks not yet read are dropped (the editor was not reading the pointer while they came);
+  // buttons still held stay held.
+  void forgetClicks();
 
   // One status read. A button pressed since the last read counts as held in this read even if
   // it was let go already, at the place where it was pressed: the editor samples the buttons
