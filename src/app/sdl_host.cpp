@@ -323,6 +323,9 @@ int noWindow(const char* what) {
 int runWindow(const WindowOptions& options) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");  // presenting is paced by the host itself
+  // A desktop editor, not a game: the screen saver may run and the compositor stays in charge.
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
 #if defined(__unix__) && !defined(__APPLE__) && !defined(__ANDROID__)
   // Asked without a display, SDL's probing would print its own complaints before failing.
   const auto set = [](const char* name) {
