@@ -147,8 +147,14 @@ def close_window(display, window):
     event = struct.pack('<BBHII5I', 33, 32, 0, window, protocols, delete, 0, 0, 0, 0)
     s.sendall(struct.pack('<BBHII', 25, 0, 11, window, 0) + event)
     s.sendall(struct.pack('<BxH', 43, 1))  # GetInputFocus: a round trip, so the event is out
-    if recv_exactly(s, 32)[0] != 1:
-        sys.exit('SendEvent failed')
+    while True:
+        message = recv_exactly(s, 32)
+        if message[0] == 0:
+            sys.exit('SendEvent to window %d failed: X error %d' % (window, message[1]))
+        if message[0] == 1:
+            recv_exactly(s, struct.unpack('<I', message[4:8])[0] * 4)
+            return
+        # anything else is an event: not asked for, passed over
 
 if __name__ == '__main__':
     if sys.argv[1] == 'compare':
