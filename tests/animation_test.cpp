@@ -18,12 +18,15 @@
 #include "platform/cp437.h"
 #include "screen/grid.h"
 #include "screen/pointer.h"
+#include "support/frame_patterns.h"
 #include "support/screen_compare.h"
 #include "support/test_host.h"
 
 namespace vgasprite {
 namespace {
 
+using test::fillPattern;
+using test::sameFrame;
 using test::TestHost;
 
 constexpr WidgetCentre kPlay{390, 250}, kStop{415, 250}, kPause{440, 250};
@@ -49,19 +52,6 @@ PassSteps stepsForLoopTests() {
   PassSteps steps = editorSteps();
   steps.programEnding = nullptr;
   return steps;
-}
-
-void fillPattern(FrameStore& frames, int f) {
-  for (int x = 1; x <= kFrameSize; ++x)
-    for (int y = 1; y <= kFrameSize; ++y)
-      frames.at(f, x, y) = static_cast<std::int16_t>(((f * 13 + x * 7 + y * 3 + x * y) % 19) % 16);
-}
-
-bool sameFrame(const FrameStore& a, int fa, const FrameStore& b, int fb) {
-  for (int x = 1; x <= kFrameSize; ++x)
-    for (int y = 1; y <= kFrameSize; ++y)
-      if (a.at(fa, x, y) != b.at(fb, x, y)) return false;
-  return true;
 }
 
 bool frameEmpty(const FrameStore& frames, int f) {

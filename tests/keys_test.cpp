@@ -14,27 +14,16 @@
 #include "keys/key_commands.h"
 #include "screen/grid.h"
 #include "screen/pointer.h"
+#include "support/frame_patterns.h"
 #include "support/screen_compare.h"
 #include "support/test_host.h"
 
 namespace vgasprite {
 namespace {
 
+using test::fillPattern;
+using test::sameFrame;
 using test::TestHost;
-
-// Frame f gets a pattern of its own with empty cells in it, so copies and moves show.
-void fillPattern(FrameStore& frames, int f) {
-  for (int x = 1; x <= kFrameSize; ++x)
-    for (int y = 1; y <= kFrameSize; ++y)
-      frames.at(f, x, y) = static_cast<std::int16_t>(((f * 13 + x * 7 + y * 3 + x * y) % 19) % 16);
-}
-
-bool sameFrame(const FrameStore& a, int fa, const FrameStore& b, int fb) {
-  for (int x = 1; x <= kFrameSize; ++x)
-    for (int y = 1; y <= kFrameSize; ++y)
-      if (a.at(fa, x, y) != b.at(fb, x, y)) return false;
-  return true;
-}
 
 std::vector<std::uint8_t> region(const Canvas& c, int x1, int y1, int x2, int y2) {
   std::vector<std::uint8_t> out;
