@@ -61,12 +61,7 @@ class ScriptHost : public Host {
     rangeY2_ = std::max(y1, y2);
   }
 
-  std::string readKey() override {
-    if (keys_.empty()) return "";
-    std::string key = std::move(keys_.front());
-    keys_.pop_front();
-    return key;
-  }
+  std::string readKey() override { return takeNextKey(keys_); }
 
   // A wait that finds no key runs the next commands; a pass among them lets time go by without
   // ticks. What is left of the pass that was running stays for after the wait.

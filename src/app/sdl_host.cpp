@@ -79,12 +79,7 @@ class SdlHost final : public Host {
     range_ = orderedRange(x1, y1, x2, y2);
   }
 
-  std::string readKey() override {
-    if (keys_.empty()) return "";
-    std::string key = std::move(keys_.front());
-    keys_.pop_front();
-    return key;
-  }
+  std::string readKey() override { return takeNextKey(keys_); }
 
   void waitForKey() override {
     coreRan_ = true;

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
+#include <utility>
 
 #include "platform/canvas.h"
 
@@ -25,6 +27,14 @@ inline constexpr std::int16_t kMouseDriverPresent = -1;
 struct ProgramEnd {
   int status = 0;
 };
+
+// The next key of a host's queue, "" when none waits: readKey of every host.
+inline std::string takeNextKey(std::deque<std::string>& queue) {
+  if (queue.empty()) return "";
+  std::string key = std::move(queue.front());
+  queue.pop_front();
+  return key;
+}
 
 class Host {
  public:

@@ -12,12 +12,7 @@ MouseStatus TestHost::mouseStatus() {
   return m;
 }
 
-std::string TestHost::readKey() {
-  if (keys.empty()) return "";
-  std::string key = keys.front();
-  keys.pop_front();
-  return key;
-}
+std::string TestHost::readKey() { return takeNextKey(keys); }
 
 void TestHost::waitForKey() {
   if (keys.empty()) throw ProgramEnd{0};
