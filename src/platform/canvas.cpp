@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "platform/font.h"
@@ -100,13 +101,24 @@ void Canvas::printChar(unsigned char code) {
   const int row = cursorRow_, column = cursorColumn_;
   ++cursorColumn_;
   if (row < 1 || column < 1 || row > textRows() || column > textColumns()) return;
+  // The status texts are printed again on every pass, so a glyph row is written as one 8-byte
+  // word: the row's bit pattern spread to one byte a pixel, times the colour.
+  static const std::array<std::uint64_t, 256> kSpread = [] {
+    std::array<std::uint64_t, 256> table{};
+    for (unsigned bits = 0; bits < 256; ++bits) {
+      std::uint8_t bytes[8];
+      for (int gx = 0; gx < 8; ++gx) bytes[gx] = (bits & (0x80u >> gx)) ? 1 : 0;
+      std::memcpy(&table[bits], bytes, sizeof bytes);
+    }
+    return table;
+  }();
   const auto& glyph = kVgaFont[code];
-  const auto fg = static_cast<std::uint8_t>(textColour_);
+  const std::uint64_t colour = static_cast<std::uint8_t>(textColour_);
   const int x0 = (column - 1) * kCellWidth, y0 = (row - 1) * kCellHeight;
-  for (int gy = 0; gy < kCellHeight; ++gy) {
-    std::uint8_t* line = &pixels_[(y0 + gy) * width_ + x0];
-    const unsigned bits = glyph[gy];
-    for (int gx = 0; gx < kCellWidth; ++gx) line[gx] = (bits & (0x80u >> gx)) ? fg : 0;
+  std::uint8_t* line = &pixels_[y0 * width_ + x0];
+  for (int gy = 0; gy < kCellHeight; ++gy, line += width_) {
+    const std::uint64_t word = kSpread[glyph[gy]] * colour;
+    std::memcpy(line, &word, sizeof word);
   }
 }
 

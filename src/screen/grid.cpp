@@ -1,6 +1,9 @@
 // Grid cells, thumbnail pixels, thumbnail outlines and the marked-frame ball.
 #include "screen/grid.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "core/editor.h"
 #include "platform/draw.h"
 
@@ -15,9 +18,27 @@ int cellOutlineColour(int colour) {
 }
 
 void drawGridCell(Editor& editor, int x, int y, int colour) {
+  Canvas& canvas = editor.canvas;
   const int x1 = 12 * x - 6, y1 = 12 * y - 6, x2 = 12 * x + 6, y2 = 12 * y + 6;
-  editor.canvas.fillBox(x1, y1, x2, y2, colour);
-  drawBox(editor.canvas, x1, y1, x2, y2, cellOutlineColour(colour));
+  const int outline = cellOutlineColour(colour);
+  if (!canvas.contains(x1, y1) || !canvas.contains(x2, y2)) {
+    canvas.fillBox(x1, y1, x2, y2, colour);
+    drawBox(canvas, x1, y1, x2, y2, outline);
+    return;
+  }
+  // A full redraw draws 900 cells: write the finished cell, its ring in the outline colour and
+  // the inside in the fill colour, row by row, instead of a fill and four sides over it.
+  constexpr int kSide = 13;
+  std::uint8_t* row = canvas.pixels() + y1 * canvas.width() + x1;
+  const auto fill = static_cast<std::uint8_t>(colour), ring = static_cast<std::uint8_t>(outline);
+  std::memset(row, ring, kSide);
+  for (int r = 1; r < kSide - 1; ++r) {
+    row += canvas.width();
+    row[0] = ring;
+    std::memset(row + 1, fill, kSide - 2);
+    row[kSide - 1] = ring;
+  }
+  std::memset(row + canvas.width(), ring, kSide);
 }
 
 void plotThumbnailPixel(Editor& editor, int frame, int x, int y, int colour) {
