@@ -25,12 +25,7 @@ class BenchHost : public Host {
   std::int16_t mouseReset() override { return kMouseDriverPresent; }
   MouseStatus mouseStatus() override { return {}; }
   void mouseSetRange(std::int16_t, std::int16_t, std::int16_t, std::int16_t) override {}
-  std::string readKey() override {
-    if (keys.empty()) return "";
-    std::string key = keys.front();
-    keys.pop_front();
-    return key;
-  }
+  std::string readKey() override { return takeNextKey(keys); }
   void waitForKey() override {}
   void waitSecondsOrKey(double) override {}
   void beep() override {}

@@ -59,14 +59,5 @@ void BM_FullRedraw(benchmark::State& state) {
 }
 BENCHMARK(BM_FullRedraw);
 
-void BM_ClearScreen(benchmark::State& state) {
-  Canvas canvas;
-  for (auto _ : state) {
-    canvas.clearScreen();
-    benchmark::DoNotOptimize(canvas.pixels());
-  }
-}
-BENCHMARK(BM_ClearScreen);
-
 }  // namespace
 }  // namespace vgasprite
