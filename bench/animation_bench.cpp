@@ -5,7 +5,7 @@
 
 #include "animation/playback.h"
 #include "animation/preview.h"
-#include "app/editor_steps.h"
+#include "session/editor_steps.h"
 #include "core/editor.h"
 #include "screen/grid.h"
 

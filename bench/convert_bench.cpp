@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "app/convert.h"
-#include "app/convert_frames.h"
-#include "app/convert_gif.h"
-#include "app/png_image.h"
+#include "convert/convert.h"
+#include "convert/convert_frames.h"
+#include "convert/convert_gif.h"
+#include "convert/png_image.h"
 #include "files/strip_file.h"
 
 namespace vgasprite {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/editor_steps.h"
+#include "session/editor_steps.h"
 #include "core/editor.h"
 #include "editing/painting.h"
 #include "editing/shapes.h"

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/editor_steps.h"
+#include "session/editor_steps.h"
 #include "core/editor.h"
 #include "files/commands.h"
 #include "files/strip_file.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "app/editor_steps.h"
+#include "session/editor_steps.h"
 #include "core/editor.h"
 #include "screen/redraw.h"
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/sdl_view.h"
+#include "window/sdl_view.h"
 #include "platform/canvas.h"
 #include "platform/random.h"
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "app/convert_frames.h"
-#include "app/png_image.h"
+#include "convert/convert_frames.h"
+#include "convert/png_image.h"
 #include "files/strip_file.h"
 #include "untraced.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/script_host.h"
+#include "script/script_host.h"
 
 namespace vgasprite::fuzz {
 

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/convert_frames.h"
-#include "app/png_image.h"
+#include "convert/convert_frames.h"
+#include "convert/png_image.h"
 #include "files/strip_file.h"
 
 namespace vgasprite::fuzz {

@@ -13,7 +13,7 @@
 #include "animation/preview.h"
 #include "animation/range_controls.h"
 #include "animation/shift.h"
-#include "app/editor_steps.h"
+#include "session/editor_steps.h"
 #include "core/editor.h"
 #include "platform/cp437.h"
 #include "screen/grid.h"

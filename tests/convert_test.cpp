@@ -1,6 +1,6 @@
 // Export to PNG and GIF and import from PNG: decoded with libpng and giflib themselves, round
 // trips back to the sprite file, and the table of errors with their exit statuses.
-#include "app/convert.h"
+#include "convert/convert.h"
 
 #include <gif_lib.h>
 #include <gtest/gtest.h>
@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "app/convert_frames.h"
-#include "app/png_image.h"
+#include "convert/convert_frames.h"
+#include "convert/png_image.h"
 #include "files/strip_file.h"
 #include "platform/canvas.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/editor_steps.h"
+#include "session/editor_steps.h"
 #include "core/editor.h"
 #include "screen/chrome.h"
 #include "support/reference_screen.h"

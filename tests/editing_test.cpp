@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/editor_steps.h"
-#include "app/png_image.h"
+#include "session/editor_steps.h"
+#include "convert/png_image.h"
 #include "core/editor.h"
 #include "editing/painting.h"
 #include "editing/palette.h"

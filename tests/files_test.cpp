@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/editor_steps.h"
+#include "session/editor_steps.h"
 #include "core/editor.h"
 #include "files/commands.h"
 #include "files/strip_file.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/editor_steps.h"
+#include "session/editor_steps.h"
 #include "core/editor.h"
 #include "keys/frame_copies.h"
 #include "keys/key_commands.h"

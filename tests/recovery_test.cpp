@@ -1,5 +1,5 @@
 // The recovery copy written when the editor ends with frames that were never saved.
-#include "app/recovery.h"
+#include "session/recovery.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/editor_steps.h"
+#include "session/editor_steps.h"
 #include "core/editor.h"
 #include "files/strip_file.h"
 #include "support/test_host.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/editor_steps.h"
+#include "session/editor_steps.h"
 #include "core/editor.h"
 #include "platform/font.h"
 #include "screen/chrome.h"

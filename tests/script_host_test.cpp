@@ -1,5 +1,5 @@
 // The script host: its commands, output formats, timing rules and errors.
-#include "app/script_host.h"
+#include "script/script_host.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/editor_steps.h"
-#include "app/png_image.h"
+#include "session/editor_steps.h"
+#include "convert/png_image.h"
 #include "core/editor.h"
 #include "platform/canvas.h"
 #include "support/reference_screen.h"

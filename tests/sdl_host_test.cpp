@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "app/sdl_beep.h"
-#include "app/sdl_keys.h"
-#include "app/sdl_pointer.h"
-#include "app/sdl_view.h"
+#include "window/sdl_beep.h"
+#include "window/sdl_keys.h"
+#include "window/sdl_pointer.h"
+#include "window/sdl_view.h"
 #include "platform/canvas.h"
 
 namespace vgasprite {

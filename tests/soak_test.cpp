@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "app/editor_steps.h"
+#include "session/editor_steps.h"
 #include "core/editor.h"
 #include "files/strip_file.h"
 #include "support/screen_compare.h"

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <string>
 
-#include "app/convert.h"
-#include "app/script_host.h"
-#include "app/sdl_host.h"
+#include "convert/convert.h"
+#include "script/script_host.h"
+#include "window/sdl_host.h"
 
 #ifndef VGASPRITE_VERSION
 #define VGASPRITE_VERSION "0.0.0"

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "app/png_image.h"
+#include "convert/png_image.h"
 
 namespace vgasprite::test {
 

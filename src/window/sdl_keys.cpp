@@ -1,5 +1,5 @@
 // Key presses and text input to key strings.
-#include "app/sdl_keys.h"
+#include "window/sdl_keys.h"
 
 #include <string_view>
 

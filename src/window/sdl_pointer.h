@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "app/sdl_view.h"
+#include "window/sdl_view.h"
 #include "platform/host.h"
 
 namespace vgasprite {

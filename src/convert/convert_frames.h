@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/png_image.h"
+#include "convert/png_image.h"
 #include "core/editor_state.h"
 
 namespace vgasprite {

@@ -1,5 +1,5 @@
 // Frames to strip pixels and back, and the frame range of the command line.
-#include "app/convert_frames.h"
+#include "convert/convert_frames.h"
 
 #include <charconv>
 #include <cstdio>

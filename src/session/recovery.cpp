@@ -1,5 +1,5 @@
 // Writes the recovery copy of unsaved frames when the editor ends.
-#include "app/recovery.h"
+#include "session/recovery.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // The window host: the editor's canvas in a scaled SDL2 window, with the pointer, the keyboard,
 // the clock and the bell of the window system.
-#include "app/sdl_host.h"
+#include "window/sdl_host.h"
 
 #include <SDL.h>
 
@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "app/editor_steps.h"
-#include "app/sdl_beep.h"
-#include "app/sdl_keys.h"
-#include "app/sdl_pointer.h"
-#include "app/sdl_view.h"
+#include "session/editor_steps.h"
+#include "window/sdl_beep.h"
+#include "window/sdl_keys.h"
+#include "window/sdl_pointer.h"
+#include "window/sdl_view.h"
 #include "core/editor.h"
 
 namespace vgasprite {

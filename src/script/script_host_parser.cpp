@@ -4,7 +4,7 @@
 #include <optional>
 #include <utility>
 
-#include "app/script_host.h"
+#include "script/script_host.h"
 #include "platform/cp437.h"
 
 namespace vgasprite {

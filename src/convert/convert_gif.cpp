@@ -1,5 +1,5 @@
 // Animated GIF encoding through giflib's sequential writer into memory.
-#include "app/convert_gif.h"
+#include "convert/convert_gif.h"
 
 #include <gif_lib.h>
 

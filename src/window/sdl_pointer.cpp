@@ -1,5 +1,5 @@
 // Pointer events to driver status reads.
-#include "app/sdl_pointer.h"
+#include "window/sdl_pointer.h"
 
 #include <SDL.h>
 

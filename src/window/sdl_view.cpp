@@ -1,5 +1,5 @@
 // Scale, letterbox, pointer mapping and palette conversion for the window.
-#include "app/sdl_view.h"
+#include "window/sdl_view.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
 // What the script host's screenshot, dump, frames and state commands write.
-#include "app/script_host_outputs.h"
+#include "script/script_host_outputs.h"
 
 #include <span>
 
-#include "app/png_image.h"
+#include "convert/png_image.h"
 #include "core/editor.h"
 
 namespace vgasprite {

@@ -1,8 +1,8 @@
 // Wires every subsystem's operations into the loops of the core.
-#include "app/editor_steps.h"
+#include "session/editor_steps.h"
 
 #include "animation/steps.h"
-#include "app/recovery.h"
+#include "session/recovery.h"
 #include "editing/steps.h"
 #include "files/steps.h"
 #include "keys/steps.h"

@@ -1,5 +1,5 @@
 // PNG encoding and decoding through libpng.
-#include "app/png_image.h"
+#include "convert/png_image.h"
 
 #include <png.h>
 

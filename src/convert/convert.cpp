@@ -1,14 +1,14 @@
 // The export and import commands: a sprite file to a PNG strip or a looping GIF, and back.
-#include "app/convert.h"
+#include "convert/convert.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
 #include <string_view>
 
-#include "app/convert_frames.h"
-#include "app/convert_gif.h"
-#include "app/png_image.h"
+#include "convert/convert_frames.h"
+#include "convert/convert_gif.h"
+#include "convert/png_image.h"
 #include "files/strip_file.h"
 
 namespace vgasprite {

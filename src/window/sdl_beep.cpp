@@ -1,5 +1,5 @@
 // The bell tone on SDL audio.
-#include "app/sdl_beep.h"
+#include "window/sdl_beep.h"
 
 #include <algorithm>
 #include <cmath>

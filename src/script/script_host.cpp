@@ -1,6 +1,6 @@
 // The script host: the pointer, the keys and the clock come from a script, run at tick
 // boundaries and inside blocking waits; nothing waits for real time.
-#include "app/script_host.h"
+#include "script/script_host.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -9,8 +9,8 @@
 #include <deque>
 #include <memory>
 
-#include "app/editor_steps.h"
-#include "app/script_host_outputs.h"
+#include "session/editor_steps.h"
+#include "script/script_host_outputs.h"
 #include "core/editor.h"
 
 namespace vgasprite {

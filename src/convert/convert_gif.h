@@ -11,7 +11,7 @@
 #include <span>
 #include <vector>
 
-#include "app/png_image.h"
+#include "convert/png_image.h"
 #include "platform/canvas.h"
 
 namespace vgasprite {
