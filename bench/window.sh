@@ -32,7 +32,7 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
   fi
 fi
 cmake --build "$build" --target vgasprite bare_window >/dev/null
-[ -n "$editor" ] || editor="$build/src/app/vgasprite"
+[ -n "$editor" ] || editor="$build/vgasprite"
 editor=$(realpath "$editor")
 bare=$(realpath "$build/bench/bare_window")
 
