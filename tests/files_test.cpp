@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "session/editor_steps.h"
 #include "core/editor.h"
 #include "files/commands.h"
 #include "files/strip_file.h"
 #include "platform/cp437.h"
 #include "screen/grid.h"
 #include "screen/pointer.h"
+#include "session/editor_steps.h"
 #include "support/screen_compare.h"
 #include "support/test_host.h"
 
@@ -51,7 +51,8 @@ int pattern(int f, int x, int y) { return (f * 7 + x * 3 + y * 5 + x * y) % 16; 
 void paintPattern(FrameStore& frames) {
   for (int f = 0; f <= 12; ++f)
     for (int x = 0; x <= 31; ++x)
-      for (int y = 0; y <= 31; ++y) frames.at(f, x, y) = static_cast<std::int16_t>(pattern(f, x, y));
+      for (int y = 0; y <= 31; ++y)
+        frames.at(f, x, y) = static_cast<std::int16_t>(pattern(f, x, y));
 }
 
 bool sameSprite(const FrameStore& a, const FrameStore& b, int first = 1, int last = 10) {
@@ -69,7 +70,8 @@ Bytes readAll(const fs::path& path) {
 
 void writeAll(const fs::path& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 std::vector<std::string> directoryNames() {
@@ -138,9 +140,8 @@ Canvas panelWith(const std::vector<std::string>& utf8Lines) {
   if (a == e) return ::testing::AssertionSuccess();
   for (std::size_t i = 0; i < a.size(); ++i)
     if (a[i] != e[i])
-      return ::testing::AssertionFailure()
-             << "info panel differs from row y=" << 5 + i << "\n  expected " << e[i]
-             << "\n  actual   " << a[i];
+      return ::testing::AssertionFailure() << "info panel differs from row y=" << 5 + i
+                                           << "\n  expected " << e[i] << "\n  actual   " << a[i];
   return ::testing::AssertionFailure();
 }
 
@@ -345,7 +346,9 @@ TEST_F(FilesTest, BadFilesChangeNothingAndSayWhy) {
       {"three", {0xFD, 0, 0}, true, {"Datei zu kurz, kein", "Dateikopf"}},
       {"six", {0xFD, 0, 0, 54, 0, 0xE0}, true, {"Datei zu kurz, kein", "Dateikopf"}},
       {"len20000", HandFile(321, 33, 20000, 20000).bytes, true, {"Längenangabe über", "16000"}},
-      {"beyond", cut(HandFile(321, 33, 12000, 12000), 7 + 11999), true,
+      {"beyond",
+       cut(HandFile(321, 33, 12000, 12000), 7 + 11999),
+       true,
        {"Datei kürzer als", "angegeben"}},
       {"nolength", HandFile(0, 0, 3, 3).bytes, true, {"kein Bild in der", "Datei"}},
       {"wide", HandFile(1000, 33, 16000, 16000).bytes, true, {"Bild zu breit"}},
@@ -421,7 +424,8 @@ TEST_F(FilesTest, FailedSaveLeavesTheTargetAndTheFramesAlone) {
     std::vector<std::string> lines;
   };
   const std::vector<Case> cases = {
-      {"nothere/x", std::nullopt,
+      {"nothere/x",
+       std::nullopt,
        {"Nicht gespeichert:", "nothere/x.qba", "Ordner nicht", "gefunden"}},
       {"keep", FileStep::Create, {"Nicht gespeichert:", "keep.qba", "Datei nicht anlegbar"}},
       {"keep", FileStep::Write, {"Nicht gespeichert:", "keep.qba", "Datenträger voll"}},
@@ -473,9 +477,10 @@ TEST_F(FilesTest, TypedNamesKeepTheirRules) {
     std::string typedCp437;
     std::string fileUtf8;
   };
-  for (const Case& c : std::vector<Case>{{"", ".qba"},
-                                         {"x.qba", "x.qba.qba"},
-                                         {"Gr\x94\xe1" "e", "Größe.qba"},
+  for (const Case& c : std::vector<Case>{{"x.qba", "x.qba.qba"},
+                                         {"Gr\x94\xe1"
+                                          "e",
+                                          "Größe.qba"},
                                          {"a b", "a b.qba"}}) {
     host.typeLine(c.typedCp437);
     saveSprite(editor);
@@ -505,10 +510,9 @@ TEST_F(FilesTest, MenuEntriesHighlightInsideTheirZonesOnly) {
     int column;  // of the label expected in colour 1, 0 for none
   };
   const std::vector<Case> cases = {
-      {98, 440, 11},  {74, 440, 11},  {122, 431, 11}, {73, 440, 0},   {123, 440, 0},
-      {98, 430, 0},   {98, 450, 0},   {236, 440, 32}, {294, 449, 32}, {235, 440, 0},
-      {133, 440, 18}, {211, 440, 18}, {132, 440, 0},  {26, 440, 5},   {64, 440, 5},
-      {65, 440, 0},   {25, 440, 0},   {300, 440, 0},
+      {98, 440, 11}, {74, 440, 11},  {122, 431, 11}, {73, 440, 0},  {123, 440, 0},  {98, 430, 0},
+      {98, 450, 0},  {236, 440, 32}, {294, 449, 32}, {235, 440, 0}, {133, 440, 18}, {211, 440, 18},
+      {132, 440, 0}, {26, 440, 5},   {64, 440, 5},   {65, 440, 0},  {25, 440, 0},   {300, 440, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.x << "," << c.y);
@@ -559,7 +563,8 @@ TEST_F(FilesTest, NeuClearsTheSpriteAndRestarts) {
   EXPECT_EQ(editor.state.markedFrame, 1);
   EXPECT_EQ(editor.state.startFrame, 2);
   EXPECT_EQ(editor.state.fileName, "name");
-  EXPECT_TRUE(std::all_of(editor.canvas.pixels(), editor.canvas.pixels() + editor.canvas.pixelCount(),
+  EXPECT_TRUE(std::all_of(editor.canvas.pixels(),
+                          editor.canvas.pixels() + editor.canvas.pixelCount(),
                           [](std::uint8_t p) { return p == 0; }));
 }
 
@@ -596,7 +601,8 @@ TEST_F(FilesTest, SpeichernThroughThePass) {
   for (int f = 1; f <= 10; ++f)
     for (int x = 1; x <= 30; ++x)
       for (int y = 1; y <= 30; ++y)
-        shown.at(f, x, y) = static_cast<std::int16_t>(std::max(0, readStripCell(editor.canvas, f, x, y)));
+        shown.at(f, x, y) =
+            static_cast<std::int16_t>(std::max(0, readStripCell(editor.canvas, f, x, y)));
   EXPECT_EQ(readAll("loop.qba"), stripFileFromFrames(shown));
 }
 
@@ -647,13 +653,19 @@ TEST_F(FilesTest, FileListPlacesNamesInColumns) {
 
 TEST_F(FilesTest, FileListSortsByBytesAndShowsUnknownCharactersAsQuestionMarks) {
   for (const char* name : {"b.qba", "B.QBA", "a.qba", "\xc3\xa4.qba", "\xe2\x82\xac.qba",
-                           "\xff" "x.qba", "b.QBA"})
+                           "\xff"
+                           "x.qba",
+                           "b.QBA"})
     writeAll(name, {});
-  EXPECT_EQ(listStripFiles("."), (std::vector<std::string>{"B", "a", "b", "b", "\xc3\xa4",
-                                                           "\xe2\x82\xac", "\xff" "x"}));
+  EXPECT_EQ(listStripFiles("."),
+            (std::vector<std::string>{"B", "a", "b", "b", "\xc3\xa4", "\xe2\x82\xac",
+                                      "\xff"
+                                      "x"}));
   EXPECT_EQ(cp437FromFileName("\xc3\xa4"), "\x84");
   EXPECT_EQ(cp437FromFileName("\xe2\x82\xac"), "?");
-  EXPECT_EQ(cp437FromFileName("\xff" "x"), "?x");
+  EXPECT_EQ(cp437FromFileName("\xff"
+                              "x"),
+            "?x");
   EXPECT_TRUE(listStripFiles("no such folder").empty());
 }
 
@@ -683,7 +695,10 @@ TEST_F(FilesTest, HelpPagerShowsTwoPages) {
     std::string line = "Zeile " + std::to_string(i);
     std::string shown = line;
     if (i == 2) line = "a\tb\t\tc", shown = "a       b               c";
-    if (i == 3) line = "Größe äöü", shown = "Gr\x94\xe1" "e \x84\x94\x81";
+    if (i == 3)
+      line = "Größe äöü", shown =
+                              "Gr\x94\xe1"
+                              "e \x84\x94\x81";
     if (i == 4) line = std::string(100, 'x'), shown = std::string(80, 'x');
     if (i == 5) line = "1234567\tX", shown = "1234567 X";
     if (i == 6) line = "fenster\r", shown = "fenster";
@@ -705,14 +720,35 @@ TEST_F(FilesTest, HelpPagerShowsTwoPages) {
   EXPECT_EQ(host.keys, std::deque<std::string>{"q"});
 }
 
+TEST_F(FilesTest, EscOrQLeavesTheHelpAtAnyPage) {
+  std::string text;
+  for (int i = 1; i <= 70; ++i) text += "Zeile " + std::to_string(i) + "\n";  // three pages
+  writeAll("marvol.hlp", Bytes(text.begin(), text.end()));
+  for (const std::string key : {"\x1b", "q", "Q"}) {
+    for (const int page : {1, 2}) {
+      SCOPED_TRACE(::testing::Message() << "key " << int(key[0]) << " at page " << page);
+      prepare();
+      host.keyWaitScreens.clear();
+      host.keys.clear();
+      if (page == 2) host.pressKey(" ");
+      host.pressKey(key);
+      host.pressKey("k");  // stays queued for the editor
+      showHelp(editor);
+      EXPECT_EQ(host.keyWaitScreens.size(), static_cast<std::size_t>(page));
+      EXPECT_TRUE(sameScreen(editor.canvas, Canvas{}));
+      EXPECT_EQ(host.keys, std::deque<std::string>{"k"});
+    }
+  }
+}
+
 TEST_F(FilesTest, HelpPagerWithoutAFileStillWaits) {
   prepare();
   host.pressKey("z");
   showHelpPages(editor, std::nullopt);
   ASSERT_EQ(host.keyWaitScreens.size(), 1u);
-  EXPECT_TRUE(sameScreen(host.keyWaitScreens[0],
-                         expectedPage({"Die Hilfedatei \"marvol.hlp\" wurde nicht gefunden."},
-                                      false)));
+  EXPECT_TRUE(
+      sameScreen(host.keyWaitScreens[0],
+                 expectedPage({"Die Hilfedatei \"marvol.hlp\" wurde nicht gefunden."}, false)));
   EXPECT_TRUE(host.keys.empty());
   EXPECT_TRUE(sameScreen(editor.canvas, Canvas{}));
 }
@@ -723,7 +759,10 @@ TEST_F(FilesTest, HelpTextThatIsNotUtf8IsShownAsCodePage437) {
   host.pressKey("k");
   showHelp(editor);
   ASSERT_EQ(host.keyWaitScreens.size(), 1u);
-  EXPECT_TRUE(sameScreen(host.keyWaitScreens[0], expectedPage({"Gr\x94\xe1" "e", "x"}, false)));
+  EXPECT_TRUE(sameScreen(host.keyWaitScreens[0], expectedPage({"Gr\x94\xe1"
+                                                               "e",
+                                                               "x"},
+                                                              false)));
 }
 
 TEST_F(FilesTest, ShippedHelpTextFitsTheScreen) {
@@ -733,7 +772,8 @@ TEST_F(FilesTest, ShippedHelpTextFitsTheScreen) {
   for (std::string_view rest = text; !rest.empty();) {
     const auto decoded = decodeUtf8(rest);
     ASSERT_TRUE(decoded);
-    EXPECT_TRUE(cp437FromCodePoint(decoded->codePoint)) << "U+" << std::hex << static_cast<std::uint32_t>(decoded->codePoint);
+    EXPECT_TRUE(cp437FromCodePoint(decoded->codePoint))
+        << "U+" << std::hex << static_cast<std::uint32_t>(decoded->codePoint);
     rest.remove_prefix(decoded->length);
   }
   for (const std::string& line : helpLines(text)) EXPECT_LT(line.size(), 80u) << line;
@@ -747,8 +787,11 @@ TEST_F(FilesTest, HelpButtonRestartsTheMainLoop) {
     int x, y;
     bool hit;
   };
-  for (const Case& c : std::vector<Case>{{612, 440, true}, {603, 431, true}, {621, 449, true},
-                                         {602, 440, false}, {612, 450, false}}) {
+  for (const Case& c : std::vector<Case>{{612, 440, true},
+                                         {603, 431, true},
+                                         {621, 449, true},
+                                         {602, 440, false},
+                                         {612, 450, false}}) {
     SCOPED_TRACE(::testing::Message() << c.x << "," << c.y);
     pointAt(c.x, c.y);
     host.keyWaitScreens.clear();

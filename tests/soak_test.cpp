@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "session/editor_steps.h"
 #include "core/editor.h"
 #include "files/strip_file.h"
+#include "session/editor_steps.h"
 #include "support/screen_compare.h"
 #include "support/test_host.h"
 
@@ -44,7 +44,8 @@ std::vector<std::uint8_t> readAll(const fs::path& path) {
 
 void writeAll(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 // TestHost, with a say in what is typed when the editor waits for a key and none is queued.
@@ -98,10 +99,27 @@ const std::vector<Target>& targets() {
 }
 
 const std::vector<std::string>& commandKeys() {
-  static const std::vector<std::string> keys = {
-      "y", "x", "+", "-", "s", "v", "k", "p", "a", " ", "1", "\r", "\b", "\t",
-      std::string{'\0', 75}, std::string{'\0', 77}, std::string{'\0', 72}, std::string{'\0', 80},
-      std::string{'\0', 71}, std::string{'\0', 59}, std::string(1, static_cast<char>(132))};
+  static const std::vector<std::string> keys = {"y",
+                                                "x",
+                                                "+",
+                                                "-",
+                                                "s",
+                                                "v",
+                                                "k",
+                                                "p",
+                                                "a",
+                                                " ",
+                                                "1",
+                                                "\r",
+                                                "\b",
+                                                "\t",
+                                                std::string{'\0', 75},
+                                                std::string{'\0', 77},
+                                                std::string{'\0', 72},
+                                                std::string{'\0', 80},
+                                                std::string{'\0', 71},
+                                                std::string{'\0', 59},
+                                                std::string(1, static_cast<char>(132))};
   return keys;
 }
 
@@ -154,13 +172,15 @@ class Soak {
     FrameStore frames;
     for (int f = 1; f <= kSpriteFrames; ++f)
       for (int x = 1; x <= kFrameSize; ++x)
-        for (int y = 1; y <= kFrameSize; ++y) frames.at(f, x, y) = static_cast<std::int16_t>((f * x + y) % 16);
+        for (int y = 1; y <= kFrameSize; ++y)
+          frames.at(f, x, y) = static_cast<std::int16_t>((f * x + y) % 16);
     std::vector<std::uint8_t> broken = stripFileFromFrames(frames);
     broken.resize(6000);
     std::vector<std::uint8_t> odd = {kStripMarker, 0, 0, kStripOffset, 0, 0x80, 0x3E};  // 16,000
     odd.insert(odd.end(), {0x90, 0x01, 0x3C, 0x00});                                    // 400 x 60
     std::mt19937 bytes(7);
-    while (odd.size() < kStripHeaderBytes + 16000) odd.push_back(static_cast<std::uint8_t>(bytes()));
+    while (odd.size() < kStripHeaderBytes + 16000)
+      odd.push_back(static_cast<std::uint8_t>(bytes()));
     fixtures_["broken.qba"] = broken;
     fixtures_["odd.qba"] = odd;
     for (const auto& [name, content] : fixtures_) writeAll(folder_ / name, content);
@@ -187,7 +207,8 @@ class Soak {
       return std::string(name) + " is " + std::to_string(value);
     };
     if (!(1 <= s.startFrame && s.startFrame < s.endFrame && s.endFrame <= 10))
-      fail(pass, "the range is " + std::to_string(s.startFrame) + ".." + std::to_string(s.endFrame));
+      fail(pass,
+           "the range is " + std::to_string(s.startFrame) + ".." + std::to_string(s.endFrame));
     if (s.currentFrame < 1 || s.currentFrame > 10) fail(pass, text("currentFrame", s.currentFrame));
     if (s.markedFrame < 1 || s.markedFrame > 10) fail(pass, text("markedFrame", s.markedFrame));
     if (s.speed < 1 || s.speed > 99) fail(pass, text("speed", s.speed));
@@ -201,7 +222,8 @@ class Soak {
     const int current = editor_->state.currentFrame;
     for (int x = 1; x <= kFrameSize; ++x)
       for (int y = 1; y <= kFrameSize; ++y) {
-        if (!underPointer(12 * x, 12 * y) && canvas.getPixel(12 * x, 12 * y) != frames.at(current, x, y))
+        if (!underPointer(12 * x, 12 * y) &&
+            canvas.getPixel(12 * x, 12 * y) != frames.at(current, x, y))
           fail(pass, "grid cell (" + std::to_string(x) + "," + std::to_string(y) + ") shows " +
                          std::to_string(canvas.getPixel(12 * x, 12 * y)) + ", frame " +
                          std::to_string(current) + " holds " +
@@ -210,8 +232,9 @@ class Soak {
           const int px = stripPixelX(f, x), py = stripPixelY(y);
           if (!underPointer(px, py) && canvas.getPixel(px, py) != frames.at(f, x, y))
             fail(pass, "thumbnail " + std::to_string(f) + " pixel (" + std::to_string(x) + "," +
-                           std::to_string(y) + ") shows " + std::to_string(canvas.getPixel(px, py)) +
-                           ", the frame store holds " + std::to_string(frames.at(f, x, y)));
+                           std::to_string(y) + ") shows " +
+                           std::to_string(canvas.getPixel(px, py)) + ", the frame store holds " +
+                           std::to_string(frames.at(f, x, y)));
         }
       }
   }
@@ -251,6 +274,12 @@ class Soak {
     const Prompt p = *prompt_;
     prompt_.reset();
     const fs::path path = folder_ / (p.name + ".qba");
+    if (p.cancelled) {  // Esc or an empty name: nothing read, nothing written
+      if (!sameSprite(editor_->frames, p.frames))
+        fail(pass, "a cancelled prompt changed the frames");
+      if (fs::exists(folder_ / ".qba")) fail(pass, "a cancelled prompt wrote .qba");
+      return;
+    }
     if (p.save) {
       FrameStore saved;
       if (!framesFromStripFile(readAll(path), saved).ok() || !sameSprite(saved, p.frames))
@@ -324,9 +353,9 @@ class Soak {
     const int cy = std::clamp(std::clamp(y, host_.rangeY1, host_.rangeY2), 6, 473);
     if (std::abs(cx - 265) < 30 && std::abs(cy - 440) < 10) left = false;
     // Menu commands only from a gesture made for them, so that the prompt sees no queued key.
-    const bool overMenu = std::abs(cy - 440) < 10 && (std::abs(cx - 45) < 20 ||
-                          std::abs(cx - 98) < 25 || std::abs(cx - 172) < 40 ||
-                          std::abs(cx - 612) < 10);
+    const bool overMenu =
+        std::abs(cy - 440) < 10 && (std::abs(cx - 45) < 20 || std::abs(cx - 98) < 25 ||
+                                    std::abs(cx - 172) < 40 || std::abs(cx - 612) < 10);
     if (overMenu && (gesture_->kind != Target::Menu || !host_.keys.empty())) left = false;
     host_.moveTo(x, y, left, right_);
   }
@@ -355,8 +384,9 @@ class Soak {
       if (chance(0.05)) host_.pressKey(std::string{'\0', 75});
       host_.pressKey(std::string(1, c));
     }
-    host_.pressKey("\r");
-    prompt_ = Prompt{save, name, editor_->frames};
+    const bool escape = chance(0.1);
+    host_.pressKey(escape ? "\x1b" : "\r");
+    prompt_ = Prompt{save, name, editor_->frames, escape || name.empty()};
     ++counts_[save ? "saves" : "loads"];
   }
 
@@ -364,6 +394,7 @@ class Soak {
     bool save;
     std::string name;
     FrameStore frames;
+    bool cancelled;
   };
 
   std::uint64_t seed_;

@@ -2,6 +2,7 @@
 // table of pass steps through which the loops reach the subsystems above this level.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "core/editor_state.h"
@@ -82,6 +83,8 @@ void fillPreviewNoise(Editor& editor);
 // Backspace removes the last typed character and blanks its cell; other control and extended
 // keys are ignored. Returns code page 437 text.
 std::string readLine(Editor& editor, std::string_view promptCp437);
+// The same, but Esc ends it too and gives nothing: the line is cancelled.
+std::optional<std::string> readCancellableLine(Editor& editor, std::string_view promptCp437);
 
 // The `name value` lines of the state, one per field.
 std::string describeState(const Editor& editor);

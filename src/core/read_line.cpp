@@ -1,9 +1,15 @@
-// The prompt line: echo at the text cursor, Backspace corrects, Enter ends.
+// The prompt line: echo at the text cursor, Backspace corrects, Enter ends, Esc may cancel.
 #include "core/editor.h"
 
 namespace vgasprite {
 
-std::string readLine(Editor& editor, std::string_view promptCp437) {
+namespace {
+
+constexpr unsigned char kEscape = 27;
+enum class Escape { Ignored, Cancels };
+
+std::optional<std::string> readLineUntil(Editor& editor, std::string_view promptCp437,
+                                         Escape escape) {
   Canvas& canvas = editor.canvas;
   canvas.printText(promptCp437, LineBreak::No);
   std::string line;
@@ -13,6 +19,7 @@ std::string readLine(Editor& editor, std::string_view promptCp437) {
     if (key.size() != 1) continue;  // nothing, or an extended key
     const auto code = static_cast<unsigned char>(key[0]);
     if (code == 13) return line;
+    if (code == kEscape && escape == Escape::Cancels) return std::nullopt;
     if (code == 8) {
       if (line.empty()) continue;
       line.pop_back();
@@ -25,6 +32,16 @@ std::string readLine(Editor& editor, std::string_view promptCp437) {
     line += static_cast<char>(code);
     canvas.printChar(code);
   }
+}
+
+}  // namespace
+
+std::string readLine(Editor& editor, std::string_view promptCp437) {
+  return *readLineUntil(editor, promptCp437, Escape::Ignored);
+}
+
+std::optional<std::string> readCancellableLine(Editor& editor, std::string_view promptCp437) {
+  return readLineUntil(editor, promptCp437, Escape::Cancels);
 }
 
 }  // namespace vgasprite

@@ -68,7 +68,8 @@ std::vector<std::filesystem::path> helpFileCandidates();
 // The help text as screen lines: UTF-8 when valid, else code page 437; tabs to multiples of 8,
 // each line cut at column 80.
 std::vector<std::string> helpLines(std::string_view text);
-// Shows the help text page by page; `lines` absent means the file was not found.
+// Shows the help text page by page; `lines` absent means the file was not found. Esc or "q"
+// at a page leaves it at once.
 void showHelpPages(Editor& editor, const std::optional<std::vector<std::string>>& lines);
 void showHelp(Editor& editor);
 PassOutcome handleHelpButton(Editor& editor);

@@ -13,10 +13,13 @@ constexpr std::size_t kHelpFileLimit = 4 << 20;  // far more than any help text
 constexpr std::size_t kScreenColumns = 80;
 constexpr int kMoreRow = 30;
 
-void waitAndTakeKey(Editor& editor) {
+std::string waitAndTakeKey(Editor& editor) {
   editor.host.waitForKey();
-  editor.host.readKey();
+  return editor.host.readKey();
 }
+
+// Esc and "q" leave the help at any page, as the usual pagers do.
+bool leavesHelp(std::string_view key) { return key == "\x1b" || key == "q" || key == "Q"; }
 
 }  // namespace
 
@@ -71,8 +74,9 @@ void showHelpPages(Editor& editor, const std::optional<std::vector<std::string>>
     if (start + kHelpPageLines >= text.size()) break;
     canvas.setCursor(kMoreRow, 1);
     canvas.printText("-- Mehr --", LineBreak::No);
-    waitAndTakeKey(editor);
+    const bool leave = leavesHelp(waitAndTakeKey(editor));
     canvas.clearScreen();
+    if (leave) return;
   }
   waitAndTakeKey(editor);
   canvas.clearScreen();
@@ -83,8 +87,8 @@ void showHelp(Editor& editor) {
   for (const auto& candidate : helpFileCandidates()) {
     const ReadResult read = readFileBytes(candidate, kHelpFileLimit);
     if (!read.status.ok()) continue;
-    lines = helpLines(std::string_view(reinterpret_cast<const char*>(read.bytes.data()),
-                                       read.bytes.size()));
+    lines = helpLines(
+        std::string_view(reinterpret_cast<const char*>(read.bytes.data()), read.bytes.size()));
     break;
   }
   showHelpPages(editor, lines);

@@ -21,6 +21,14 @@ std::string shownFileName(const Editor& editor) {
   return editor.state.fileName + std::string(kStripExtension);
 }
 
+// The name typed at a prompt; nothing when Esc or an empty Enter cancels the command, which
+// then ends as a completed one does, without reading or writing a file.
+std::optional<std::string> typedFileName(Editor& editor, std::string_view promptUtf8) {
+  std::optional<std::string> typed = readCancellableLine(editor, cp437FromUtf8(promptUtf8));
+  if (typed && typed->empty()) typed.reset();
+  return typed;
+}
+
 enum class Command { Load, Quit, Save, New };
 
 struct MenuEntry {
@@ -48,14 +56,17 @@ void loadSprite(Editor& editor) {
   hidePointer(editor);
   showFileList(editor);
   canvas.setCursor(27, 60);
-  editor.state.fileName = readLine(editor, cp437FromUtf8("Load: "));
+  const std::optional<std::string> typed = typedFileName(editor, "Load: ");
   canvas.setCursor(27, 60);
   canvas.printText(std::string(13, ' '), LineBreak::Yes);
-  const StripLoadResult result = loadStripFile(editor);
-  if (result.ok())
-    editor.rememberStoredFrames();
-  else
-    showFileError(editor, "Nicht geladen:", shownFileName(editor), result.germanCause());
+  if (typed) {
+    editor.state.fileName = *typed;
+    const StripLoadResult result = loadStripFile(editor);
+    if (result.ok())
+      editor.rememberStoredFrames();
+    else
+      showFileError(editor, "Nicht geladen:", shownFileName(editor), result.germanCause());
+  }
   markCurrentThumbnail(editor);
   markedFrameBall(editor);
   showPointer(editor);
@@ -72,15 +83,18 @@ void saveSprite(Editor& editor, const WriteOptions& options) {
   canvas.setCursor(27, 60);
   canvas.printText(blanks, LineBreak::Yes);
   canvas.setCursor(27, 60);
-  editor.state.fileName = readLine(editor, cp437FromUtf8("Save: "));
+  const std::optional<std::string> typed = typedFileName(editor, "Save: ");
   canvas.setCursor(27, 60);
   canvas.printText(blanks, LineBreak::Yes);
   drawBox(canvas, kStripX1, kStripY1, kStripX2, kStripY2, 0);
-  const FileResult result = saveStripFile(editor, options);
-  if (result.ok())
-    editor.rememberStoredFrames();
-  else
-    showFileError(editor, "Nicht gespeichert:", shownFileName(editor), germanCause(result));
+  if (typed) {
+    editor.state.fileName = *typed;
+    const FileResult result = saveStripFile(editor, options);
+    if (result.ok())
+      editor.rememberStoredFrames();
+    else
+      showFileError(editor, "Nicht gespeichert:", shownFileName(editor), germanCause(result));
+  }
   showPointer(editor);
   clearInfoPanel(canvas);
   // The outlines end as the full redraw leaves them: white, the current frame's red.
