@@ -5,9 +5,9 @@
 
 #include "animation/playback.h"
 #include "animation/preview.h"
-#include "session/editor_steps.h"
 #include "core/editor.h"
 #include "screen/grid.h"
+#include "session/loop.h"
 
 namespace vgasprite {
 namespace {
@@ -40,7 +40,7 @@ void fillFrames(Editor& editor) {
 
 void BM_PreviewTick(benchmark::State& state) {
   BenchHost host;
-  Editor editor(host, editorSteps());
+  Editor editor(host);
   fillFrames(editor);
   drawAllFrames(editor);
   editor.state.animationRunning = 1;
@@ -59,7 +59,7 @@ BENCHMARK(BM_PreviewTick);
 void BM_PlaybackTick(benchmark::State& state) {
   const long ticks = state.range(0);
   BenchHost host;
-  Editor editor(host, editorSteps());
+  Editor editor(host);
   fillFrames(editor);
   editor.state.speed = 2;
   for (auto _ : state) {

@@ -4,13 +4,13 @@
 
 #include <string>
 
-#include "session/editor_steps.h"
 #include "core/editor.h"
 #include "editing/painting.h"
 #include "editing/shapes.h"
 #include "editing/transforms.h"
 #include "screen/grid.h"
 #include "screen/pointer.h"
+#include "session/loop.h"
 
 namespace vgasprite {
 namespace {
@@ -45,10 +45,11 @@ void prepare(Editor& editor) {
 // One whole pass of the loop with every wired step, the grid scan painting cell (15, 15).
 void BM_PaintingPass(benchmark::State& state) {
   BenchHost host;
-  Editor editor(host, editorSteps());
+  Editor editor(host);
   prepare(editor);
+  PassHandlers handlers;
   for (auto _ : state) {
-    pollOnce(editor);
+    pollOnce(editor, handlers);
     benchmark::DoNotOptimize(editor.frames.at(1, 15, 15));
   }
   state.SetItemsProcessed(state.iterations());
@@ -58,7 +59,7 @@ BENCHMARK(BM_PaintingPass);
 // The grid scan alone: readout, hide, paint, show.
 void BM_ScanGridPaint(benchmark::State& state) {
   BenchHost host;
-  Editor editor(host, editorSteps());
+  Editor editor(host);
   prepare(editor);
   hidePointer(editor);
   editor.state.mouseX = 183, editor.state.mouseY = 178, editor.state.leftButton = -1;
@@ -74,7 +75,7 @@ BENCHMARK(BM_ScanGridPaint);
 // Fourteen concentric sweeps around (15, 15), completed from (1, 15).
 void BM_FilledCircleRadius14(benchmark::State& state) {
   BenchHost host;
-  Editor editor(host, editorSteps());
+  Editor editor(host);
   prepare(editor);
   editor.state.anchorX = 15, editor.state.anchorY = 15;
   for (auto _ : state) {
@@ -88,7 +89,7 @@ BENCHMARK(BM_FilledCircleRadius14);
 
 void BM_FlipLeftRight(benchmark::State& state) {
   BenchHost host;
-  Editor editor(host, editorSteps());
+  Editor editor(host);
   prepare(editor);
   for (auto _ : state) {
     flipLeftRight(editor);

@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <string>
 
-#include "session/editor_steps.h"
 #include "core/editor.h"
 #include "files/commands.h"
 #include "files/strip_file.h"
 #include "screen/grid.h"
+#include "session/loop.h"
 
 namespace vgasprite {
 namespace {
@@ -83,7 +83,7 @@ BENCHMARK(BM_DecodeFile);
 void BM_SaveStripFile(benchmark::State& state) {
   ScratchFolder folder;
   BenchHost host;
-  Editor editor(host, editorSteps());
+  Editor editor(host);
   paintFull(editor.frames);
   drawAllFrames(editor);
   editor.state.fileName = "bench";
@@ -97,7 +97,7 @@ BENCHMARK(BM_SaveStripFile)->Unit(benchmark::kMicrosecond);
 void BM_LoadStripFile(benchmark::State& state) {
   ScratchFolder folder;
   BenchHost host;
-  Editor editor(host, editorSteps());
+  Editor editor(host);
   paintFull(editor.frames);
   drawAllFrames(editor);
   editor.state.fileName = "bench";
@@ -113,7 +113,7 @@ BENCHMARK(BM_LoadStripFile)->Unit(benchmark::kMicrosecond);
 void BM_SaveAndLoadSprite(benchmark::State& state) {
   ScratchFolder folder;
   BenchHost host;
-  Editor editor(host, editorSteps());
+  Editor editor(host);
   paintFull(editor.frames);
   drawAllFrames(editor);
   for (auto _ : state) {

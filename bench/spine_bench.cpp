@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "session/editor_steps.h"
 #include "core/editor.h"
 #include "screen/redraw.h"
+#include "session/loop.h"
 
 namespace vgasprite {
 namespace {
@@ -34,11 +34,12 @@ class RestingHost : public Host {
 // menu row and the status refresh.
 void BM_SteadyPass(benchmark::State& state) {
   RestingHost host;
-  Editor editor(host, editorSteps());
+  Editor editor(host);
   runEditor(editor);  // start-up and the first full redraw
-  pollOnce(editor);
+  PassHandlers handlers;
+  pollOnce(editor, handlers);
   for (auto _ : state) {
-    pollOnce(editor);
+    pollOnce(editor, handlers);
     benchmark::DoNotOptimize(editor.canvas.pixels());
   }
   state.SetItemsProcessed(state.iterations());
@@ -48,7 +49,7 @@ BENCHMARK(BM_SteadyPass);
 // The redraw starts on a black screen, as after every restart; the clear is measured below.
 void BM_FullRedraw(benchmark::State& state) {
   RestingHost host;
-  Editor editor(host, editorSteps());
+  Editor editor(host);
   runEditor(editor);
   for (auto _ : state) {
     editor.canvas.clearScreen();

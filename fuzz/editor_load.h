@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "session/editor_steps.h"
 #include "core/editor.h"
 #include "files/commands.h"
 #include "files/strip_file.h"
@@ -46,7 +45,7 @@ class TypingHost : public Host {
 class EditorLoadFixture {
  public:
   explicit EditorLoadFixture(std::filesystem::path folder)
-      : folder_(std::move(folder)), editor_(host_, editorSteps()) {
+      : folder_(std::move(folder)), editor_(host_) {
     std::filesystem::create_directories(folder_);
     editor_.frames = seedFrames();
     editor_.state.currentFrame = 4;

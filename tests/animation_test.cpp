@@ -13,11 +13,11 @@
 #include "animation/preview.h"
 #include "animation/range_controls.h"
 #include "animation/shift.h"
-#include "session/editor_steps.h"
 #include "core/editor.h"
 #include "platform/cp437.h"
 #include "screen/grid.h"
 #include "screen/pointer.h"
+#include "session/loop.h"
 #include "support/frame_patterns.h"
 #include "support/screen_compare.h"
 #include "support/test_host.h"
@@ -45,13 +45,6 @@ void setAnimationWidgets(EditorState& s) {
   s.widgets.rightArrow = kRightArrow;
   s.widgets.upArrow = kUpArrow;
   s.widgets.downArrow = kDownArrow;
-}
-
-// The whole table, without the recovery copy that ending with changed frames would write.
-PassSteps stepsForLoopTests() {
-  PassSteps steps = editorSteps();
-  steps.programEnding = nullptr;
-  return steps;
 }
 
 bool frameEmpty(const FrameStore& frames, int f) {
@@ -96,7 +89,7 @@ int slotColour(const Canvas& c, int f) { return c.getPixel(32 * f, 421); }
 // draws them, and the pointer shown away from everything.
 class AnimationTest : public ::testing::Test {
  protected:
-  AnimationTest() : editor(host, editorSteps()) {
+  AnimationTest() : editor(host) {
     EditorState& s = editor.state;
     setAnimationWidgets(s);
     for (int f = 1; f <= kSpriteFrames; ++f) fillPattern(editor.frames, f);
@@ -222,7 +215,7 @@ class WaitRecordingHost : public TestHost {
 
 TEST(MarkerRowWhileRunning, BeepsAndShowsTheMessageForOneSecond) {
   WaitRecordingHost host;
-  Editor editor(host, editorSteps());
+  Editor editor(host);
   editor.state.animationRunning = 1;
   editor.state.mouseX = 32 * 5;
   editor.state.mouseY = 421;
@@ -347,8 +340,7 @@ TEST_F(AnimationTest, SpeedButtonsStopAtTwoAndNinetyNineAndPrintTheReadout) {
 // and each pass after it.
 struct LoopRun {
   TestHost host;
-  PassSteps steps = stepsForLoopTests();
-  Editor editor{host, steps};
+  Editor editor{host};
   std::function<void(Editor&, int pass)> beforePass;
 
   int run(int passes) {
@@ -622,7 +614,7 @@ TEST(MoveInterval, HalfTheSpeedWithHalvesToEven) {
 // Plays with the key pressed in tick `stopAt`; screens[t] is the screen after t ticks.
 struct PlaybackRun {
   TestHost host;
-  Editor editor{host, editorSteps()};
+  Editor editor{host};
   std::vector<std::vector<std::uint8_t>> screens;
 
   void play(int stopAt, int keys = 1) {

@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "session/editor_steps.h"
 #include "core/editor.h"
 #include "screen/chrome.h"
+#include "screen/preview_noise.h"
+#include "session/loop.h"
 #include "support/reference_screen.h"
 #include "support/screen_compare.h"
 #include "support/test_host.h"
@@ -46,7 +47,7 @@ struct RecordingHost : TestHost {
 TEST(StartUp, StateRightAfterStartUp) {
   TestHost host;
   host.passLimit = 0;
-  Editor editor(host, editorSteps());
+  Editor editor(host);
   EXPECT_EQ(runEditor(editor), 0);
   EXPECT_EQ(describeState(editor),
             "currentFrame 1\ncurrentColour 15\nstartFrame 1\nendFrame 10\nspeed 50\n"
@@ -65,7 +66,7 @@ TEST(StartUp, StateRightAfterStartUp) {
 TEST(StartUp, ResetsTheDriverTwiceThenSetsItsRange) {
   RecordingHost host;
   host.passLimit = 0;
-  Editor editor(host, editorSteps());
+  Editor editor(host);
   EXPECT_EQ(runEditor(editor), 0);
   EXPECT_EQ(host.calls,
             (std::vector<std::string>{"mouseReset", "mouseReset", "mouseSetRange 0 0 630 478",
@@ -76,7 +77,7 @@ TEST(StartUp, WithoutAMouseOnlyTheMessageIsShown) {
   RecordingHost host;
   host.driverPresent = false;
   host.passLimit = 5;
-  Editor editor(host, editorSteps());
+  Editor editor(host);
   test::ScreenOnFailure keep(editor.canvas);
   EXPECT_EQ(runEditor(editor), 0);
   EXPECT_EQ(host.calls, (std::vector<std::string>{"mouseReset", "editorEnded 0"}));
@@ -87,7 +88,7 @@ TEST(StartUp, WithoutAMouseOnlyTheMessageIsShown) {
 
 TEST(StartUp, NoiseFollowsTheRandomSequence) {
   TestHost host;
-  Editor editor(host, PassSteps{});
+  Editor editor(host);
   fillPreviewNoise(editor);
   const std::vector<std::uint8_t> expected = test::referenceNoise(1);
   int n = 0;
@@ -97,64 +98,56 @@ TEST(StartUp, NoiseFollowsTheRandomSequence) {
   EXPECT_EQ(editor.canvas.getPixel(400, 231), 0);
 }
 
-// A table of steps that only write their names into the log, to see the order of a pass.
-std::vector<std::string>* passLog = nullptr;
-bool previewRunsAfterRedraw = false;
-void logStep(const char* name) { passLog->push_back(name); }
+// Handlers that only write their names into their log, to see the order of a pass.
+struct LoggingHandlers : PassHandlers {
+  std::vector<std::string> log;
+  bool previewRunsAfterRedraw = false;
 
-struct LoggingSteps {
-  static PassSteps make() {
-    PassSteps s;
-    s.fullRedraw = [](Editor& e) {
-      logStep("fullRedraw");
-      e.state.animationRunning = previewRunsAfterRedraw ? 1 : 0;
-    };
-    s.handleMarkerRow = [](Editor& e) {
-      logStep(e.state.leftButton == -1 ? "markerRow(left held before)" : "markerRow");
-    };
-    s.readPointer = [](Editor& e) {
-      logStep("readPointer");
-      const MouseStatus m = e.host.mouseStatus();
-      e.state.leftButton = m.left;
-      e.state.rightButton = m.right;
-      e.state.mouseX = m.x;
-      e.state.mouseY = m.y;
-    };
-    s.scanGrid = [](Editor&) { logStep("scanGrid"); };
-    s.replaceColour = [](Editor&) { logStep("replaceColour"); };
-    s.undoButton = [](Editor&) { logStep("undoButton"); };
-    s.handleSpeedButtons = [](Editor&) { logStep("speedButtons"); };
-    s.handleHelpButton = [](Editor& e) {
-      logStep("helpButton");
-      return e.state.mouseX == 612 ? PassOutcome::RestartMainLoop : PassOutcome::Continue;
-    };
-    s.firstTransformButtons = [](Editor&) { logStep("transforms"); };
-    s.toolButtons = [](Editor&) { logStep("toolButtons"); };
-    s.flipLeftRightButton = [](Editor&) { logStep("flipLeftRight"); };
-    s.pickColour = [](Editor&) { logStep("pickColour"); };
-    s.handlePreviewButtons = [](Editor&) { logStep("previewButtons"); };
-    s.handleShiftButtons = [](Editor&) { logStep("shiftButtons"); };
-    s.selectThumbnail = [](Editor&) { logStep("selectThumbnail"); };
-    s.clearThumbnail = [](Editor&) { logStep("clearThumbnail"); };
-    s.previewTick = [](Editor&) { logStep("previewTick"); };
-    s.handleMenuRow = [](Editor& e) {
-      logStep("menuRow");
-      return e.state.mouseX == 45 ? PassOutcome::RestartMainLoop : PassOutcome::Continue;
-    };
-    s.refreshStatus = [](Editor&) { logStep("refreshStatus"); };
-    s.runKeyCommands = [](Editor& e) {
-      passLog->push_back("keyCommands " + e.state.lastKey);
-      return e.state.lastKey == "p" ? KeyOutcome::Playback : KeyOutcome::Continue;
-    };
-    s.runPlayback = [](Editor& e) {
-      logStep("runPlayback");
-      e.canvas.setMode(DisplayMode::playbackMode);
-      e.canvas.setTextColour(3);
-    };
-    s.programEnding = [](Editor&, int status) {
-      passLog->push_back("programEnding " + std::to_string(status));
-    };
-    return s;
+  void fullRedraw(Editor& e) override {
+    log.push_back("fullRedraw");
+    e.state.animationRunning = previewRunsAfterRedraw ? 1 : 0;
+  }
+  void handleMarkerRow(Editor& e) override {
+    log.push_back(e.state.leftButton == -1 ? "markerRow(left held before)" : "markerRow");
+  }
+  void readPointer(Editor& e) override {
+    log.push_back("readPointer");
+    const MouseStatus m = e.host.mouseStatus();
+    e.state.leftButton = m.left;
+    e.state.rightButton = m.right;
+    e.state.mouseX = m.x;
+    e.state.mouseY = m.y;
+  }
+  void scanGrid(Editor&) override { log.push_back("scanGrid"); }
+  void replaceColour(Editor&) override { log.push_back("replaceColour"); }
+  void handleUndoButton(Editor&) override { log.push_back("undoButton"); }
+  void handleSpeedButtons(Editor&) override { log.push_back("speedButtons"); }
+  PassOutcome handleHelpButton(Editor& e) override {
+    log.push_back("helpButton");
+    return e.state.mouseX == 612 ? PassOutcome::RestartMainLoop : PassOutcome::Continue;
+  }
+  void handleFirstTransformButtons(Editor&) override { log.push_back("transforms"); }
+  void handleToolButtons(Editor&) override { log.push_back("toolButtons"); }
+  void handleFlipLeftRightButton(Editor&) override { log.push_back("flipLeftRight"); }
+  void pickColour(Editor&) override { log.push_back("pickColour"); }
+  void handlePreviewButtons(Editor&) override { log.push_back("previewButtons"); }
+  void handleShiftButtons(Editor&) override { log.push_back("shiftButtons"); }
+  void selectThumbnail(Editor&) override { log.push_back("selectThumbnail"); }
+  void clearThumbnail(Editor&) override { log.push_back("clearThumbnail"); }
+  void previewTick(Editor&) override { log.push_back("previewTick"); }
+  PassOutcome handleMenuRow(Editor& e) override {
+    log.push_back("menuRow");
+    return e.state.mouseX == 45 ? PassOutcome::RestartMainLoop : PassOutcome::Continue;
+  }
+  void refreshStatus(Editor&) override { log.push_back("refreshStatus"); }
+  KeyOutcome runKeyCommands(Editor& e) override {
+    log.push_back("keyCommands " + e.state.lastKey);
+    return e.state.lastKey == "p" ? KeyOutcome::Playback : KeyOutcome::Continue;
+  }
+  void runPlayback(Editor& e) override {
+    log.push_back("runPlayback");
+    e.canvas.setMode(DisplayMode::playbackMode);
+    e.canvas.setTextColour(3);
   }
 };
 
@@ -183,40 +176,34 @@ TEST(Pass, StepsRunInTheirOrderAndOnlyForTheirButtons) {
        with(with(with(with(head, {"replaceColour"}), leftBlock), {"clearThumbnail", "previewTick"}),
             tail)},
   };
-  const PassSteps steps = LoggingSteps::make();
   for (const PassOrderCase& c : cases) {
-    std::vector<std::string> log;
-    passLog = &log;
+    LoggingHandlers handlers;
     RecordingHost host;
     host.passLimit = 1;
     host.moveTo(300, 300, c.left, c.right);
-    Editor editor(host, steps);
-    previewRunsAfterRedraw = c.running;
-    runEditor(editor);
-    previewRunsAfterRedraw = false;
+    Editor editor(host);
+    handlers.previewRunsAfterRedraw = c.running;
+    runEditor(editor, handlers);
     std::vector<std::string> expected = {"fullRedraw", "markerRow"};
     expected.insert(expected.end(), c.pass.begin(), c.pass.end());
-    expected.push_back("programEnding 0");
-    EXPECT_EQ(log, expected) << c.name;
+    EXPECT_EQ(handlers.log, expected) << c.name;
     // The host sees the tick before everything and the key read between steps 1 and 3.
     EXPECT_EQ(std::vector<std::string>(host.calls.begin() + 3, host.calls.begin() + 5),
               (std::vector<std::string>{"tick", "readKey"}))
         << c.name;
+    EXPECT_EQ(host.calls.back(), "editorEnded 0") << c.name;
   }
-  passLog = nullptr;
 }
 
 TEST(Pass, MarkerRowSeesTheButtonsOfThePassBefore) {
-  std::vector<std::string> log;
-  passLog = &log;
+  LoggingHandlers handlers;
   TestHost host;
   host.passLimit = 2;
   host.onTick = [](TestHost& h, int pass) { h.moveTo(300, 300, pass == 1, false); };
-  Editor editor(host, LoggingSteps::make());
-  runEditor(editor);
-  passLog = nullptr;
+  Editor editor(host);
+  runEditor(editor, handlers);
   std::vector<std::string> markers;
-  for (const std::string& step : log)
+  for (const std::string& step : handlers.log)
     if (step.rfind("markerRow", 0) == 0) markers.push_back(step);
   EXPECT_EQ(markers, (std::vector<std::string>{"markerRow", "markerRow(left held before)"}));
 }
@@ -228,30 +215,28 @@ TEST(Pass, RestartsLeaveThePassAndRedrawTheScreen) {
     std::string lastStep;
   } cases[] = {{"help button", 612, "helpButton"}, {"Neu", 45, "menuRow"}};
   for (const auto& c : cases) {
-    std::vector<std::string> log;
-    passLog = &log;
+    LoggingHandlers handlers;
     TestHost host;
     host.passLimit = 1;
     host.moveTo(c.x, 440, true, false);
-    Editor editor(host, LoggingSteps::make());
-    runEditor(editor);
-    passLog = nullptr;
-    ASSERT_GE(log.size(), 3u) << c.name;
-    EXPECT_EQ(log[log.size() - 3], c.lastStep) << c.name;
-    EXPECT_EQ(log[log.size() - 2], "fullRedraw") << c.name;
+    Editor editor(host);
+    runEditor(editor, handlers);
+    const std::vector<std::string>& log = handlers.log;
+    ASSERT_GE(log.size(), 2u) << c.name;
+    EXPECT_EQ(log[log.size() - 2], c.lastStep) << c.name;
+    EXPECT_EQ(log.back(), "fullRedraw") << c.name;
     EXPECT_EQ(std::count(log.begin(), log.end(), "refreshStatus"), 0) << c.name;
   }
 }
 
 TEST(KeyLoop, AKeyFinishesThePassThenRunsTheKeyCommandsOnce) {
-  std::vector<std::string> log;
-  passLog = &log;
+  LoggingHandlers handlers;
   TestHost host;
   host.passLimit = 2;
   host.pressKey("a");
-  Editor editor(host, LoggingSteps::make());
-  runEditor(editor);
-  passLog = nullptr;
+  Editor editor(host);
+  runEditor(editor, handlers);
+  const std::vector<std::string>& log = handlers.log;
   const auto refresh = std::find(log.begin(), log.end(), "refreshStatus");
   ASSERT_NE(refresh, log.end());
   EXPECT_EQ(*(refresh + 1), "keyCommands a");
@@ -260,14 +245,13 @@ TEST(KeyLoop, AKeyFinishesThePassThenRunsTheKeyCommandsOnce) {
 }
 
 TEST(KeyLoop, PlaybackReturnsToTheEditorModeAndRedraws) {
-  std::vector<std::string> log;
-  passLog = &log;
+  LoggingHandlers handlers;
   RecordingHost host;
   host.passLimit = 1;
   host.pressKey("p");
-  Editor editor(host, LoggingSteps::make());
-  runEditor(editor);
-  passLog = nullptr;
+  Editor editor(host);
+  runEditor(editor, handlers);
+  const std::vector<std::string>& log = handlers.log;
   const auto playback = std::find(log.begin(), log.end(), "runPlayback");
   ASSERT_NE(playback, log.end());
   EXPECT_EQ(*(playback + 1), "fullRedraw");
@@ -276,29 +260,25 @@ TEST(KeyLoop, PlaybackReturnsToTheEditorModeAndRedraws) {
   EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), "mouseSetRange 0 0 630 478"), 2);
 }
 
-TEST(Ending, EscEndsWithStatusZeroEvenWithoutKeyCommands) {
+TEST(Ending, EscEndsWithStatusZero) {
   RecordingHost host;
   host.passLimit = 10;
   host.pressKey("\x1b");
-  PassSteps steps = editorSteps();
-  steps.runKeyCommands = nullptr;
-  Editor editor(host, steps);
+  Editor editor(host);
   EXPECT_EQ(runEditor(editor), 0);
   EXPECT_EQ(host.passes, 1);
   EXPECT_EQ(host.calls.back(), "editorEnded 0");
 }
 
 TEST(Ending, TheStatusOfEndProgramReachesTheHost) {
-  std::vector<std::string> log;
-  passLog = &log;
+  struct EndingInTheGridScan : LoggingHandlers {
+    void scanGrid(Editor& e) override { e.endProgram(3); }
+  } handlers;
   RecordingHost host;
   host.passLimit = 10;
-  PassSteps steps = LoggingSteps::make();
-  steps.scanGrid = [](Editor& e) { e.endProgram(3); };
-  Editor editor(host, steps);
-  EXPECT_EQ(runEditor(editor), 3);
-  passLog = nullptr;
-  EXPECT_EQ(log.back(), "programEnding 3");
+  Editor editor(host);
+  EXPECT_EQ(runEditor(editor, handlers), 3);
+  EXPECT_EQ(handlers.log.back(), "readPointer") << "nothing after the grid scan ran";
   EXPECT_EQ(host.calls.back(), "editorEnded 3");
 }
 
@@ -324,7 +304,7 @@ TEST(ReadLine, EchoesInTheTextColourAndCorrectsWithBackspace) {
   host.pressKey(std::string{'\0', 77});
   host.pressKey("\r");
   host.pressKey("z");
-  Editor editor(host, PassSteps{});
+  Editor editor(host);
   editor.canvas.setTextColour(14);
   editor.canvas.setCursor(27, 60);
   EXPECT_EQ(readLine(editor, "Load: "), "ac\x84");
@@ -337,7 +317,7 @@ TEST(ReadLine, EchoesInTheTextColourAndCorrectsWithBackspace) {
 TEST(ReadLine, BackspaceOnAnEmptyLineDoesNothing) {
   TestHost host;
   for (const char* key : {"\b", "\b", "x", "\r"}) host.pressKey(key);
-  Editor editor(host, PassSteps{});
+  Editor editor(host);
   editor.canvas.setCursor(27, 60);
   EXPECT_EQ(readLine(editor, "Save: "), "x");
   test::ReferenceScreen expected;
@@ -347,7 +327,7 @@ TEST(ReadLine, BackspaceOnAnEmptyLineDoesNothing) {
 
 TEST(StateText, KeysAsCodesAndNamesAsUtf8) {
   TestHost host;
-  Editor editor(host, PassSteps{});
+  Editor editor(host);
   editor.state.lastKey = std::string{'\0', 77};
   editor.state.fileName = "b\x84r";
   editor.state.endFrame = 3.0f;

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "session/editor_steps.h"
 #include "convert/png_image.h"
 #include "core/editor.h"
 #include "editing/painting.h"
@@ -22,6 +21,7 @@
 #include "platform/draw.h"
 #include "screen/grid.h"
 #include "screen/pointer.h"
+#include "session/loop.h"
 #include "support/test_host.h"
 
 namespace vgasprite {
@@ -160,8 +160,8 @@ void writePng(const Canvas& canvas, const std::string& name) {
 class Editing : public ::testing::Test {
  protected:
   test::TestHost host, expectedHost;
-  Editor editor{host, editorSteps()};
-  Editor expected{expectedHost, editorSteps()};
+  Editor editor{host};
+  Editor expected{expectedHost};
   EditorState& s = editor.state;
 
   void SetUp() override {
@@ -344,9 +344,7 @@ TEST_F(Editing, BothButtonsOnAnAnchoredShapeCompleteAndReanchorInOnePass) {
 // The pass of the completion keeps the cell; the next pass with the button still held erases.
 TEST(EditingLoop, RightButtonHeldAfterACompletionErasesFromTheNextPass) {
   test::TestHost host;
-  PassSteps steps = editorSteps();
-  steps.programEnding = nullptr;  // no recovery copy from a test
-  Editor editor(host, steps);
+  Editor editor(host);
   int afterCompletion = -1, afterCompletionFlag = -1;
   host.passLimit = 3;
   host.onTick = [&](test::TestHost& h, int pass) {
@@ -937,9 +935,7 @@ TEST_F(Editing, UndoZoneAndUndoBeforeAnySnapshot) {
 // Through the loop: select the line tool, paint, draw a line, click Undo twice.
 TEST(EditingLoop, UndoAfterPaintingAndALineGivesTheFrameAtTheToolSelection) {
   test::TestHost host;
-  PassSteps steps = editorSteps();
-  steps.programEnding = nullptr;  // no recovery copy from a test
-  Editor editor(host, steps);
+  Editor editor(host);
   std::string atSelection, afterLine;
   host.passLimit = 6;
   host.onTick = [&](test::TestHost& h, int pass) {
@@ -984,9 +980,7 @@ struct LoopStep {
 void runSteps(const std::vector<LoopStep>& steps,
               const std::function<void(Editor&)>& atStart = nullptr) {
   test::TestHost host;
-  PassSteps passSteps = editorSteps();
-  passSteps.programEnding = nullptr;
-  Editor editor(host, passSteps);
+  Editor editor(host);
   host.passLimit = static_cast<int>(steps.size());
   host.onTick = [&](test::TestHost& h, int pass) {
     if (pass == 1 && atStart) atStart(editor);

@@ -16,7 +16,7 @@
 #include "platform/cp437.h"
 #include "screen/grid.h"
 #include "screen/pointer.h"
-#include "session/editor_steps.h"
+#include "session/loop.h"
 #include "support/screen_compare.h"
 #include "support/test_host.h"
 
@@ -183,7 +183,7 @@ class FilesTest : public ::testing::Test {
 
   fs::path dir_, oldDir_;
   RecordingHost host;
-  Editor editor{host, editorSteps()};
+  Editor editor{host};
   test::ScreenOnFailure keepScreen{editor.canvas};
 };
 

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "session/editor_steps.h"
 #include "core/editor.h"
 #include "keys/frame_copies.h"
 #include "keys/key_commands.h"
 #include "screen/grid.h"
 #include "screen/pointer.h"
+#include "session/loop.h"
 #include "support/frame_patterns.h"
 #include "support/screen_compare.h"
 #include "support/test_host.h"
@@ -55,7 +55,7 @@ void expectScreenShowsFrames(const Editor& editor) {
 // away from the grid and the strip.
 class KeysTest : public ::testing::Test {
  protected:
-  KeysTest() : editor(host, editorSteps()) {
+  KeysTest() : editor(host) {
     for (int f = 1; f <= kSpriteFrames; ++f) fillPattern(editor.frames, f);
     buildPointerImage(editor);
     drawAllFrames(editor);
@@ -300,18 +300,10 @@ TEST_F(KeysTest, EscEndsTheProgramWithStatusZero) {
   }
 }
 
-// The whole table, without the recovery copy that ending with changed frames would write.
-PassSteps loopSteps() {
-  PassSteps steps = editorSteps();
-  steps.programEnding = nullptr;
-  return steps;
-}
-
 // Through the loops: keys queued while polling reach the commands one per cycle.
 TEST(KeysInTheLoop, KeysRunOnePerPollCycle) {
   TestHost host;
-  const PassSteps steps = loopSteps();
-  Editor editor(host, steps);
+  Editor editor(host);
   fillPattern(editor.frames, 1);
   host.passLimit = 6;
   host.onTick = [&](TestHost& h, int pass) {
@@ -328,8 +320,7 @@ TEST(KeysInTheLoop, KeysRunOnePerPollCycle) {
 
 TEST(KeysInTheLoop, EscEndsRunEditorWithStatusZero) {
   TestHost host;
-  const PassSteps steps = loopSteps();
-  Editor editor(host, steps);
+  Editor editor(host);
   host.passLimit = 100;
   host.pressKey(kEscKey);
   EXPECT_EQ(runEditor(editor), 0);

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "session/editor_steps.h"
 #include "core/editor.h"
 #include "files/strip_file.h"
+#include "session/loop.h"
 #include "support/test_host.h"
 
 namespace vgasprite {
@@ -80,7 +80,7 @@ class RecoveryTest : public ::testing::Test {
 TEST_F(RecoveryTest, PaintingThenEscWritesTheFramesAsSaveWould) {
   ScopedEnv state("XDG_STATE_HOME", (root / "state").string());
   TestHost host;
-  Editor editor(host, editorSteps());
+  Editor editor(host);
   // Bytes a loaded file carried after the image go into the copy as Save would write them.
   editor.state.stripBuffer[9000] = 0x5A;
   ASSERT_EQ(runSession(editor, host, true), 0);
@@ -106,7 +106,7 @@ TEST_F(RecoveryTest, PaintingThenEscWritesTheFramesAsSaveWould) {
 TEST_F(RecoveryTest, NothingIsWrittenWhenTheFramesAreUnchanged) {
   ScopedEnv state("XDG_STATE_HOME", (root / "state").string());
   TestHost host;
-  Editor editor(host, editorSteps());
+  Editor editor(host);
   ASSERT_EQ(runSession(editor, host, false), 0);
   EXPECT_EQ(errors, "");
   EXPECT_FALSE(fs::exists(root / "state"));
@@ -115,7 +115,7 @@ TEST_F(RecoveryTest, NothingIsWrittenWhenTheFramesAreUnchanged) {
 TEST_F(RecoveryTest, FramesEqualToTheLastLoadOrSaveNeedNoCopy) {
   ScopedEnv state("XDG_STATE_HOME", (root / "state").string());
   TestHost host;
-  Editor editor(host, editorSteps());
+  Editor editor(host);
   editor.frames.at(4, 2, 3) = 9;
   editor.rememberStoredFrames();  // as a Load of such a file leaves it
   ASSERT_EQ(runSession(editor, host, false), 0);
@@ -159,7 +159,7 @@ TEST_F(RecoveryTest, AFailedCopyIsReportedAndChangesNothingElse) {
   std::ofstream(root / "blocker") << "x";
   ScopedEnv state("XDG_STATE_HOME", (root / "blocker").string());
   TestHost host;
-  Editor editor(host, editorSteps());
+  Editor editor(host);
   ASSERT_EQ(runSession(editor, host, true), 0);
   EXPECT_EQ(errors.rfind("vgasprite: cannot keep the unsaved frames", 0), 0u) << errors;
   EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
@@ -171,7 +171,7 @@ TEST_F(RecoveryTest, AnEarlierCopyIsReplaced) {
   fs::create_directories(root / "vgasprite");
   std::ofstream(root / "vgasprite" / "last-session.qba") << "old";
   TestHost host;
-  Editor editor(host, editorSteps());
+  Editor editor(host);
   ASSERT_EQ(runSession(editor, host, true), 0);
   const std::vector<std::uint8_t> bytes = readAll(root / "vgasprite" / "last-session.qba");
   ASSERT_EQ(bytes.size(), kStripFileBytes);
@@ -182,7 +182,7 @@ TEST_F(RecoveryTest, AnEarlierCopyIsReplaced) {
 TEST_F(RecoveryTest, AnEndFromTheHostAlsoKeepsTheFrames) {
   ScopedEnv state("XDG_STATE_HOME", root.string());
   TestHost host;
-  Editor editor(host, editorSteps());
+  Editor editor(host);
   host.passLimit = 3;
   host.onTick = [](TestHost& h, int pass) {
     if (pass == 1) h.moveTo(24, 36, true);

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "session/editor_steps.h"
 #include "core/editor.h"
 #include "platform/font.h"
 #include "screen/chrome.h"
 #include "screen/pointer.h"
 #include "screen/status.h"
+#include "session/loop.h"
 #include "support/reference_screen.h"
 #include "support/screen_compare.h"
 #include "support/test_host.h"
@@ -30,7 +30,7 @@ struct EditorRun {
   explicit EditorRun(int passes, std::function<void(TestHost&, int)> onTick = {}) {
     host.passLimit = passes;
     host.onTick = std::move(onTick);
-    editor = std::make_unique<Editor>(host, editorSteps());
+    editor = std::make_unique<Editor>(host);
     status = runEditor(*editor);
   }
   TestHost host;
@@ -275,7 +275,7 @@ TEST_F(StartupScreen, SpeedReadoutAndRecordedCentres) {
 TEST(SpeedReadout, ShowsOneHundredMinusSpeed) {
   for (const auto& [speed, text] : {std::pair{50, " 50 "}, {1, " 99 "}, {99, " 1 "}}) {
     TestHost host;
-    Editor editor(host, editorSteps());
+    Editor editor(host);
     editor.state.speed = static_cast<std::int16_t>(speed);
     drawChrome(editor);
     EXPECT_TRUE(textAt(editor.canvas, 12, 51, text, 15)) << "speed " << speed;
@@ -303,7 +303,7 @@ TEST(StatusRefresh, TextsAfterTheFirstPass) {
 
 TEST(StatusRefresh, PreviewFrameLooksPressedInWhileThePreviewRuns) {
   TestHost host;
-  Editor editor(host, editorSteps());
+  Editor editor(host);
   editor.state.animationRunning = 1;
   editor.state.endFrame = 7.0f;
   refreshStatus(editor);
@@ -445,7 +445,7 @@ TEST(Pointer, BothButtonsHeldAreBothReported) {
 
 TEST(ButtonFrame, IsThreeNestedOutlines) {
   TestHost host;
-  Editor editor(host, editorSteps());
+  Editor editor(host);
   drawButtonFrame(editor, 100, 100, 104, 103);
   // clang-format off
   EXPECT_TRUE(test::regionMatches(editor.canvas, 98, 98,

@@ -11,16 +11,18 @@
 #include <string>
 #include <vector>
 
-#include "session/editor_steps.h"
 #include "convert/png_image.h"
 #include "core/editor.h"
 #include "platform/canvas.h"
+#include "session/loop.h"
+#include "support/no_handlers.h"
 #include "support/reference_screen.h"
 
 namespace vgasprite {
 namespace {
 
 namespace fs = std::filesystem;
+using test::NoHandlers;
 
 // A fresh, empty folder for the test's outputs.
 fs::path outputFolder() {
@@ -47,14 +49,18 @@ std::string lineOf(const std::string& text, const std::string& name) {
 }
 
 // Runs the script with its paths relative to the folder.
-ScriptRun runIn(const fs::path& folder, const std::string& script,
-                const PassSteps& steps = editorSteps()) {
+ScriptRun runIn(const fs::path& folder, const std::string& script, PassHandlers& handlers) {
   const fs::path before = fs::current_path();
   fs::current_path(folder);
   setenv("XDG_STATE_HOME", folder.c_str(), 1);  // a recovery copy would land here
-  ScriptRun run = runScriptText(script, steps);
+  ScriptRun run = runScriptText(script, handlers);
   fs::current_path(before);
   return run;
+}
+
+ScriptRun runIn(const fs::path& folder, const std::string& script) {
+  PassHandlers handlers;
+  return runIn(folder, script, handlers);
 }
 
 struct ErrorCase {
@@ -204,12 +210,13 @@ TEST(ScriptOutputs, ScreenshotHasOnePixelPerCanvasPixelInThePaletteColours) {
 
 TEST(ScriptOutputs, PlaybackScreenIsThreeHundredTwentyByTwoHundred) {
   const fs::path folder = outputFolder();
-  PassSteps steps;
-  steps.scanGrid = [](Editor& e) {
-    e.canvas.setMode(DisplayMode::playbackMode);
-    e.canvas.setPixel(319, 199, 12);
-  };
-  const ScriptRun run = runIn(folder, "pass\nscreenshot play.png\ndump play.raw\n", steps);
+  struct : NoHandlers {
+    void scanGrid(Editor& e) override {
+      e.canvas.setMode(DisplayMode::playbackMode);
+      e.canvas.setPixel(319, 199, 12);
+    }
+  } handlers;
+  const ScriptRun run = runIn(folder, "pass\nscreenshot play.png\ndump play.raw\n", handlers);
   ASSERT_EQ(run.status, 0) << run.error;
   RgbaImage image;
   ASSERT_TRUE(readPngRgba((folder / "play.png").string(), image));
@@ -224,13 +231,14 @@ TEST(ScriptOutputs, PlaybackScreenIsThreeHundredTwentyByTwoHundred) {
 
 TEST(ScriptOutputs, FramesAreTenBlocksOfThirtyHexRows) {
   const fs::path folder = outputFolder();
-  PassSteps steps;
-  steps.scanGrid = [](Editor& e) {
-    e.frames.at(3, 2, 1) = 12;  // frame 3, x 2, y 1
-    e.frames.at(10, 30, 30) = 15;
-    e.frames.at(11, 5, 5) = 9;  // the scratch frame is not written
-  };
-  const ScriptRun run = runIn(folder, "pass\nframes frames.txt\n", steps);
+  struct : NoHandlers {
+    void scanGrid(Editor& e) override {
+      e.frames.at(3, 2, 1) = 12;  // frame 3, x 2, y 1
+      e.frames.at(10, 30, 30) = 15;
+      e.frames.at(11, 5, 5) = 9;  // the scratch frame is not written
+    }
+  } handlers;
+  const ScriptRun run = runIn(folder, "pass\nframes frames.txt\n", handlers);
   ASSERT_EQ(run.status, 0) << run.error;
   std::string expected;
   const std::string blank(30, '0');
@@ -247,14 +255,15 @@ TEST(ScriptOutputs, FramesAreTenBlocksOfThirtyHexRows) {
 }
 
 // Counts passes in a field that the state shows, for the timing tests.
-void countPass(Editor& e) { ++e.state.anchorX; }
+struct CountingPasses : NoHandlers {
+  void handleMarkerRow(Editor& e) override { ++e.state.anchorX; }
+};
 
 TEST(ScriptTiming, PassRunsItsTicksAndEachBatchComesBetweenPasses) {
   const fs::path folder = outputFolder();
-  PassSteps steps;
-  steps.handleMarkerRow = countPass;
+  CountingPasses handlers;
   const ScriptRun run =
-      runIn(folder, "state s0.txt\npass 5\nstate s5.txt\npass\nstate s6.txt\n", steps);
+      runIn(folder, "state s0.txt\npass 5\nstate s5.txt\npass\nstate s6.txt\n", handlers);
   ASSERT_EQ(run.status, 0) << run.error;
   EXPECT_EQ(lineOf(readFile(folder / "s0.txt"), "anchorX"), "anchorX 0");
   EXPECT_EQ(lineOf(readFile(folder / "s5.txt"), "anchorX"), "anchorX 5");
@@ -286,8 +295,6 @@ TEST(ScriptTiming, TheDriverRangeAndTheClampApply) {
     EXPECT_EQ(lineOf(state, "rightButton"), c.right) << c.mouse;
   }
 }
-
-std::vector<std::string>* keysSeen = nullptr;
 
 TEST(ScriptKeys, NamesAndCharactersGiveTheKeyStringsOfReadKey) {
   const struct {
@@ -326,32 +333,31 @@ TEST(ScriptKeys, NamesAndCharactersGiveTheKeyStringsOfReadKey) {
   }
   script += "type H\xc3\xa4 l\ntype\npass 40\n";
   for (const char* k : {"H", "\x84", " ", "l", "\r", "\r"}) expected.push_back(k);
-  std::vector<std::string> seen;
-  keysSeen = &seen;
-  PassSteps steps;
-  steps.runKeyCommands = [](Editor& e) {
-    keysSeen->push_back(e.state.lastKey);
-    return KeyOutcome::Continue;
-  };
-  const ScriptRun run = runIn(outputFolder(), script, steps);
-  keysSeen = nullptr;
+  struct : NoHandlers {
+    std::vector<std::string> seen;
+    KeyOutcome runKeyCommands(Editor& e) override {
+      seen.push_back(e.state.lastKey);
+      return KeyOutcome::Continue;
+    }
+  } handlers;
+  const ScriptRun run = runIn(outputFolder(), script, handlers);
   ASSERT_EQ(run.status, 0) << run.error;
-  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(handlers.seen, expected);
 }
 
 TEST(ScriptTiming, ABlockingWaitRunsTheNextCommandsAndItsPassesTakeNoTicks) {
   const fs::path folder = outputFolder();
-  PassSteps steps;
-  steps.handleMarkerRow = countPass;
-  steps.scanGrid = [](Editor& e) {
-    if (e.state.leftButton != -1 || !e.state.fileName.empty()) return;
-    e.canvas.setCursor(27, 60);
-    e.state.fileName = readLine(e, "Load: ");
-  };
-  steps.readPointer = [](Editor& e) {
-    const MouseStatus m = e.host.mouseStatus();
-    e.state.leftButton = m.left;
-  };
+  struct : CountingPasses {
+    void scanGrid(Editor& e) override {
+      if (e.state.leftButton != -1 || !e.state.fileName.empty()) return;
+      e.canvas.setCursor(27, 60);
+      e.state.fileName = readLine(e, "Load: ");
+    }
+    void readPointer(Editor& e) override {
+      const MouseStatus m = e.host.mouseStatus();
+      e.state.leftButton = m.left;
+    }
+  } handlers;
   const ScriptRun run = runIn(folder,
                               "mouse 10 10 left\n"
                               "pass 3\n"
@@ -360,7 +366,7 @@ TEST(ScriptTiming, ABlockingWaitRunsTheNextCommandsAndItsPassesTakeNoTicks) {
                               "type abc\n"
                               "mouse 10 10\n"
                               "state after.txt\n",
-                              steps);
+                              handlers);
   ASSERT_EQ(run.status, 0) << run.error;
   const std::string state = readFile(folder / "after.txt");
   EXPECT_EQ(lineOf(state, "fileName"), "fileName abc");
@@ -377,20 +383,22 @@ TEST(ScriptTiming, ABlockingWaitRunsTheNextCommandsAndItsPassesTakeNoTicks) {
 }
 
 TEST(ScriptTiming, RunningOutOfCommandsEndsWithStatusZero) {
-  PassSteps waiting;
-  waiting.scanGrid = [](Editor& e) { readLine(e, "Save: "); };
+  PassHandlers editorHandlers;
+  struct : NoHandlers {
+    void scanGrid(Editor& e) override { readLine(e, "Save: "); }
+  } waiting;
   const struct {
     const char* name;
     const char* script;
-    const PassSteps& steps;
+    PassHandlers& handlers;
   } cases[] = {
-      {"empty script", "", editorSteps()},
-      {"only comments", "# nothing\n\n", editorSteps()},
-      {"at the next tick", "mouse 100 100\npass 3\n", editorSteps()},
+      {"empty script", "", editorHandlers},
+      {"only comments", "# nothing\n\n", editorHandlers},
+      {"at the next tick", "mouse 100 100\npass 3\n", editorHandlers},
       {"in a blocking wait", "pass\n", waiting},
   };
   for (const auto& c : cases) {
-    const ScriptRun run = runIn(outputFolder(), c.script, c.steps);
+    const ScriptRun run = runIn(outputFolder(), c.script, c.handlers);
     EXPECT_EQ(run.status, 0) << c.name;
     EXPECT_EQ(run.error, "") << c.name;
   }
@@ -406,9 +414,10 @@ TEST(ScriptTiming, WhenTheEditorEndsTheCommandsUpToTheNextPassStillRun) {
   EXPECT_TRUE(fs::exists(folder / "last-frames.txt"));
   EXPECT_FALSE(fs::exists(folder / "never.txt"));
 
-  PassSteps steps;
-  steps.scanGrid = [](Editor& e) { e.endProgram(4); };
-  const ScriptRun ended = runIn(folder, "pass\nstate four.txt\n", steps);
+  struct : NoHandlers {
+    void scanGrid(Editor& e) override { e.endProgram(4); }
+  } ending;
+  const ScriptRun ended = runIn(folder, "pass\nstate four.txt\n", ending);
   EXPECT_EQ(ended.status, 4);
   EXPECT_TRUE(fs::exists(folder / "four.txt"));
 }

@@ -20,7 +20,7 @@
 
 #include "core/editor.h"
 #include "files/strip_file.h"
-#include "session/editor_steps.h"
+#include "session/loop.h"
 #include "support/screen_compare.h"
 #include "support/test_host.h"
 
@@ -138,7 +138,7 @@ class Soak {
 
   // Runs the editor to the pass limit; "" when every check held.
   std::string run() {
-    Editor editor(host_, editorSteps());
+    Editor editor(host_);
     editor_ = &editor;
     running_ = true;
     const int status = runEditor(editor);

@@ -4,6 +4,7 @@
 #include "core/editor.h"
 #include "platform/image.h"
 #include "screen/pointer.h"
+#include "screen/preview_noise.h"
 
 namespace vgasprite {
 

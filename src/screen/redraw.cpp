@@ -5,6 +5,7 @@
 #include "screen/chrome.h"
 #include "screen/grid.h"
 #include "screen/pointer.h"
+#include "screen/preview_noise.h"
 
 namespace vgasprite {
 

@@ -9,9 +9,9 @@
 #include <deque>
 #include <memory>
 
-#include "session/editor_steps.h"
-#include "script/script_host_outputs.h"
 #include "core/editor.h"
+#include "script/script_host_outputs.h"
+#include "session/loop.h"
 
 namespace vgasprite {
 
@@ -145,16 +145,19 @@ class ScriptHost : public Host {
 
 }  // namespace
 
-ScriptRun runScriptText(std::string_view text) { return runScriptText(text, editorSteps()); }
+ScriptRun runScriptText(std::string_view text) {
+  PassHandlers handlers;
+  return runScriptText(text, handlers);
+}
 
-ScriptRun runScriptText(std::string_view text, const PassSteps& steps) {
+ScriptRun runScriptText(std::string_view text, PassHandlers& handlers) {
   const ScriptParse parsed = parseScript(text);
   if (!parsed.error.empty()) return {kScriptErrorStatus, parsed.error};
   ScriptHost host(parsed.commands);
-  const auto editor = std::make_unique<Editor>(host, steps);
+  const auto editor = std::make_unique<Editor>(host);
   host.watch(*editor);
   try {
-    return {runEditor(*editor), ""};
+    return {runEditor(*editor, handlers), ""};
   } catch (const ScriptFailure& failure) {
     return {kScriptErrorStatus, failure.message};
   }

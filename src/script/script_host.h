@@ -17,7 +17,7 @@
 
 namespace vgasprite {
 
-struct PassSteps;
+class PassHandlers;
 
 inline constexpr int kScriptErrorStatus = 2;
 
@@ -46,9 +46,9 @@ struct ScriptRun {
   std::string error;  // "script:LINE: message" for a script error (status 2)
 };
 
-// Parses, then runs the editor on the script host (with another table of steps for tests).
+// Parses, then runs the editor on the script host (with other pass handlers for tests).
 ScriptRun runScriptText(std::string_view text);
-ScriptRun runScriptText(std::string_view text, const PassSteps& steps);
+ScriptRun runScriptText(std::string_view text, PassHandlers& handlers);
 
 // Runs the script at path ("-": standard input); errors go to standard error. Returns the exit
 // status: the editor's own when it ends itself, 0 when the script runs out, 2 on a script error.

@@ -52,8 +52,7 @@ std::optional<std::filesystem::path> recoveryCopyPath(std::string& error) {
   return *state / "vgasprite" / "last-session.qba";
 }
 
-void keepRecoveryCopy(Editor& editor, int status) {
-  (void)status;
+void keepRecoveryCopy(Editor& editor) {
   if (!editor.framesDifferFromStored()) return;
   std::string error;
   const std::optional<std::filesystem::path> path = recoveryCopyPath(error);

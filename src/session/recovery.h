@@ -15,9 +15,9 @@ namespace vgasprite {
 // it nor HOME gives a folder.
 std::optional<std::filesystem::path> recoveryCopyPath(std::string& error);
 
-// The programEnding step: when the frames differ from those last loaded or saved, writes them
-// (as Save would) to the recovery path, creating its folders, and names the file in one line on
-// standard error. A failure is reported on standard error and changes nothing else.
-void keepRecoveryCopy(Editor& editor, int status);
+// Called by runEditor as the editor ends: when the frames differ from those last loaded or saved,
+// writes them (as Save would) to the recovery path, creating its folders, and names the file in one
+// line on standard error. A failure is reported on standard error and changes nothing else.
+void keepRecoveryCopy(Editor& editor);
 
 }  // namespace vgasprite

@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "session/editor_steps.h"
+#include "core/editor.h"
+#include "session/loop.h"
 #include "window/sdl_beep.h"
 #include "window/sdl_keys.h"
 #include "window/sdl_pointer.h"
 #include "window/sdl_view.h"
-#include "core/editor.h"
 
 namespace vgasprite {
 
@@ -328,9 +328,10 @@ int runWindow(const WindowOptions& options) {
     return value && *value;
   };
   if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) {
-    std::fputs("vgasprite: no display available (neither DISPLAY nor WAYLAND_DISPLAY is set); "
-               "use --script FILE to run without a window\n",
-               stderr);
+    std::fputs(
+        "vgasprite: no display available (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+        "use --script FILE to run without a window\n",
+        stderr);
     return 1;
   }
   // Only an X display: nothing else to try when it cannot be reached.
@@ -366,7 +367,7 @@ int runWindow(const WindowOptions& options) {
   SDL_StartTextInput();
 
   SdlHost host(w.window, w.renderer, options.rate > 0 ? options.rate : kDefaultRate);
-  Editor editor(host, editorSteps());
+  Editor editor(host);
   return runEditor(editor);
 }
 

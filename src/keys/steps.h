@@ -1,9 +1,0 @@
-// Registers this subsystem's operations in the table of pass steps.
-#pragma once
-
-namespace vgasprite {
-
-struct PassSteps;
-void addKeySteps(PassSteps& steps);
-
-}  // namespace vgasprite

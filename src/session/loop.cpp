@@ -1,0 +1,108 @@
+// Start-up, the outer and inner loops, and the fixed order of the steps of one pass.
+#include "session/loop.h"
+
+#include "platform/cp437.h"
+#include "screen/preview_noise.h"
+#include "session/recovery.h"
+
+namespace vgasprite {
+
+namespace {
+
+void setMouseRange(Editor& editor) {
+  editor.host.mouseSetRange(kMouseRangeX1, kMouseRangeY1, kMouseRangeX2, kMouseRangeY2);
+}
+
+}  // namespace
+
+PassOutcome pollOnce(Editor& editor, PassHandlers& handlers) {
+  EditorState& s = editor.state;
+  editor.host.tick();
+  handlers.handleMarkerRow(editor);
+  s.lastKey = editor.host.readKey();
+  handlers.readPointer(editor);
+  handlers.scanGrid(editor);
+  if (s.rightButton == -1) handlers.replaceColour(editor);
+  if (s.leftButton == -1) {
+    handlers.handleUndoButton(editor);
+    handlers.handleSpeedButtons(editor);
+    if (handlers.handleHelpButton(editor) == PassOutcome::RestartMainLoop)
+      return PassOutcome::RestartMainLoop;
+    handlers.handleFirstTransformButtons(editor);
+    handlers.handleToolButtons(editor);
+    handlers.handleFlipLeftRightButton(editor);
+    handlers.pickColour(editor);
+  }
+  if (s.leftButton == -1) handlers.handlePreviewButtons(editor);
+  if (s.leftButton == -1) {
+    handlers.handleShiftButtons(editor);
+    handlers.selectThumbnail(editor);
+  }
+  if (s.rightButton == -1) handlers.clearThumbnail(editor);
+  if (s.animationRunning == 1) handlers.previewTick(editor);
+  if (handlers.handleMenuRow(editor) == PassOutcome::RestartMainLoop)
+    return PassOutcome::RestartMainLoop;
+  handlers.refreshStatus(editor);
+  return PassOutcome::Continue;
+}
+
+KeyLoopExit keyLoop(Editor& editor, PassHandlers& handlers) {
+  for (;;) {
+    editor.state.lastKey.clear();
+    do {
+      if (pollOnce(editor, handlers) == PassOutcome::RestartMainLoop)
+        return KeyLoopExit::RestartMainLoop;
+    } while (editor.state.lastKey.empty());
+    if (handlers.runKeyCommands(editor) == KeyOutcome::Playback) return KeyLoopExit::Playback;
+  }
+}
+
+void mainLoop(Editor& editor, PassHandlers& handlers) {
+  for (;;) {
+    handlers.fullRedraw(editor);
+    if (keyLoop(editor, handlers) == KeyLoopExit::Playback) {
+      handlers.runPlayback(editor);
+      editor.canvas.setMode(DisplayMode::editorMode);
+      setMouseRange(editor);
+      editor.canvas.setTextColour(15);
+    }
+  }
+}
+
+int runEditor(Editor& editor) {
+  PassHandlers handlers;
+  return runEditor(editor, handlers);
+}
+
+int runEditor(Editor& editor, PassHandlers& handlers) {
+  EditorState& s = editor.state;
+  int status = 0;
+  try {
+    editor.canvas.setMode(DisplayMode::editorMode);
+    s.markedFrame = 1;
+    s.animationRunning = 0;
+    if (editor.host.mouseReset() != kMouseDriverPresent) {
+      editor.canvas.printText(cp437FromUtf8("Mouse not found"), LineBreak::Yes);
+      editor.endProgram(0);
+    }
+    editor.host.mouseReset();
+    setMouseRange(editor);
+    s.stepRequested = 0.0f;
+    s.animationPaused = 0;
+    s.speed = 50;
+    s.undoFrame = kUndoFrame;
+    s.currentColour = 15;
+    s.currentFrame = 1;
+    s.startFrame = 1;
+    s.endFrame = 10.0f;
+    fillPreviewNoise(editor);
+    mainLoop(editor, handlers);
+  } catch (const ProgramEnd& end) {
+    status = end.status;
+  }
+  keepRecoveryCopy(editor);
+  editor.host.editorEnded(status);
+  return status;
+}
+
+}  // namespace vgasprite
