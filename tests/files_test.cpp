@@ -438,7 +438,9 @@ TEST_F(FilesTest, FailedSaveLeavesTheTargetAndTheFramesAlone) {
     const FrameStore frames = editor.frames;
     host.messageScreens.clear();
     host.typeLine(c.typed);
-    saveSprite(editor, WriteOptions{c.fault});
+    WriteOptions options;
+    options.simulateFailureAt = c.fault;
+    saveSprite(editor, options);
     EXPECT_EQ(readAll("keep.qba"), old);
     EXPECT_EQ(directoryNames(), std::vector<std::string>{"keep.qba"}) << "nothing left behind";
     EXPECT_TRUE(sameSprite(editor.frames, frames, 1, 12));

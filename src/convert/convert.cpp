@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -59,7 +60,7 @@ enum class ExportFormat { Png, Gif };
 
 // Reads and checks a sprite file the way the editor's Load would take it.
 int readSprite(const std::string& path, SpriteFrames& frames) {
-  const ReadResult read = readFileBytes(path);
+  const ReadResult read = readStripFileBytes(path);
   if (!read.status.ok()) {
     const bool missing = *read.status.failedStep == FileStep::Open;
     return fail("export", path + ": " + read.status.message(), missing ? kExitNoInput : kExitIo);
@@ -98,10 +99,20 @@ PngResult encodeExport(const SpriteFrames& frames, const ExportOptions& options,
   return encodeGif(animation, bytes);
 }
 
+// Refuses an output that cannot be written for what it is (a folder, the input itself) before
+// the input is read.
+int checkOutputFirst(std::string_view command, const std::string& output,
+                     const std::string& input) {
+  const FileResult checked = checkOutput(output, {std::filesystem::path(input)});
+  if (checked.ok()) return kExitOk;
+  return fail(command, output + ": " + checked.message(), kExitCannotCreate);
+}
+
 }  // namespace
 
 int runExport(const ExportOptions& options) {
-  const std::string extension = lowerExtension(options.output);
+  // Standard output takes the PNG strip.
+  const std::string extension = options.output == "-" ? ".png" : lowerExtension(options.output);
   if (extension != ".png" && extension != ".gif") {
     return fail("export", "the output " + options.output + " must end in .png or .gif", kExitUsage);
   }
@@ -116,6 +127,9 @@ int runExport(const ExportOptions& options) {
   const std::optional<FrameRange> range = parseFrameRange(options.frames, rangeError);
   if (!range) return fail("export", rangeError, kExitUsage);
 
+  if (const int status = checkOutputFirst("export", options.output, options.input);
+      status != kExitOk)
+    return status;
   SpriteFrames frames;
   if (const int status = readSprite(options.input, frames); status != kExitOk) return status;
 
@@ -123,13 +137,16 @@ int runExport(const ExportOptions& options) {
   if (PngResult encoded = encodeExport(frames, options, format, *range, bytes); !encoded) {
     return fail("export", encoded.error, statusFor(encoded.failure));
   }
-  if (PngResult written = writeOutputFile(options.output, bytes); !written) {
+  if (PngResult written = writeOutputFile(options.output, bytes, {options.input}); !written) {
     return fail("export", written.error, statusFor(written.failure));
   }
   return kExitOk;
 }
 
 int runImport(const ImportOptions& options) {
+  if (const int status = checkOutputFirst("import", options.output, options.input);
+      status != kExitOk)
+    return status;
   RgbaImage image;
   // The size is checked before the rows are read, so a huge wrong image costs nothing.
   if (PngResult read = readPngRgba(options.input, image, kDefaultMaxPngPixels, checkStripSize);
@@ -143,7 +160,7 @@ int runImport(const ImportOptions& options) {
   FrameStore store;
   copyIntoFrameStore(frames, store);
   const std::vector<std::uint8_t> bytes = stripFileFromFrames(store);
-  if (PngResult written = writeOutputFile(options.output, bytes); !written) {
+  if (PngResult written = writeOutputFile(options.output, bytes, {options.input}); !written) {
     return fail("import", written.error, statusFor(written.failure));
   }
   return kExitOk;

@@ -138,6 +138,13 @@ std::string framesFromStrip(const RgbaImage& image, SpriteFrames& frames) {
       const std::uint8_t* pixel =
           image.rgba.data() + (static_cast<std::size_t>(y) * image.width + x) * 4;
       const int colour = paletteIndex(pixel);
+      if (image.indexBeyondPalette && image.indexBeyondPalette->x == x &&
+          image.indexBeyondPalette->y == y) {
+        return pixelName(x, y, scale) + " has palette index " +
+               std::to_string(image.indexBeyondPalette->index) + ", beyond the " +
+               std::to_string(image.indexBeyondPalette->paletteSize) +
+               " entries of the file's palette";
+      }
       if (colour < 0) {
         return pixelName(x, y, scale) + " has colour " + describeColour(pixel) +
                ", which is not one of the 16 palette colours";

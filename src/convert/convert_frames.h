@@ -65,7 +65,8 @@ std::string checkStripSize(int width, int height);
 
 // Reads ten frames from a strip of 300 x 30 pixels or a whole multiple k (3000 x 300 for k=10),
 // each k x k block one colour, every colour one of the 16 (a fully transparent pixel counts as
-// colour 0). Returns "" on success, else a message naming the first offending pixel.
+// colour 0; a palette index with no entry in the file's palette is refused, whatever colour
+// stands for it). Returns "" on success, else a message naming the first offending pixel.
 std::string framesFromStrip(const RgbaImage& image, SpriteFrames& frames);
 
 }  // namespace vgasprite

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "files/strip_file.h"
+#include "platform/safe_file.h"
 
 namespace vgasprite {
 namespace {
@@ -22,6 +22,7 @@ struct PngContext {
   std::size_t readPosition = 0;
   PngSizeCheck checkSize = nullptr;
   bool sizeRefused = false;
+  std::vector<std::uint8_t> indices;  // a palette image's rows as read
 };
 
 void onError(png_structp png, png_const_charp message) {
@@ -85,6 +86,49 @@ bool encodeRows(png_structp png, png_infop info, const IndexedPng& image,
   return true;
 }
 
+// A palette image read as its indices and turned into RGBA here, so that an index with no
+// palette entry is seen (libpng would quietly turn it into black).
+bool decodePaletteRows(png_structp png, png_infop info, RgbaImage& image, PngContext& context) {
+  const auto width = static_cast<std::size_t>(image.width);
+  const auto height = static_cast<std::size_t>(image.height);
+  png_set_packing(png);
+  png_set_strip_16(png);
+  const int passes = png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  if (png_get_rowbytes(png, info) != width) png_error(png, "unexpected row layout");
+  std::vector<std::uint8_t>& indices = context.indices;
+  indices.assign(width * height, 0);
+  for (int pass = 0; pass < passes; ++pass) {
+    for (std::size_t y = 0; y < height; ++y) png_read_row(png, indices.data() + y * width, nullptr);
+  }
+  png_read_end(png, nullptr);
+
+  png_colorp entries = nullptr;
+  int entryCount = 0;
+  if (png_get_PLTE(png, info, &entries, &entryCount) == 0) entryCount = 0;
+  png_bytep alphas = nullptr;
+  int alphaCount = 0;
+  if (png_get_tRNS(png, info, &alphas, &alphaCount, nullptr) == 0) alphaCount = 0;
+  image.rgba.assign(width * height * 4, 0);
+  for (std::size_t i = 0; i < indices.size(); ++i) {
+    const int index = indices[i];
+    std::uint8_t* out = image.rgba.data() + i * 4;
+    if (index >= entryCount) {
+      if (!image.indexBeyondPalette) {
+        image.indexBeyondPalette = PaletteIndexBeyond{
+            static_cast<int>(i % width), static_cast<int>(i / width), index, entryCount};
+      }
+      out[3] = 255;
+      continue;
+    }
+    out[0] = entries[index].red;
+    out[1] = entries[index].green;
+    out[2] = entries[index].blue;
+    out[3] = index < alphaCount ? alphas[index] : 255;
+  }
+  return true;
+}
+
 bool decodeRows(png_structp png, png_infop info, RgbaImage& image, std::size_t maxPixels,
                 PngContext& context) {
   if (setjmp(png_jmpbuf(png))) return false;
@@ -104,6 +148,12 @@ bool decodeRows(png_structp png, png_infop info, RgbaImage& image, std::size_t m
       return false;
     }
   }
+  image.width = static_cast<int>(width);
+  image.height = static_cast<int>(height);
+  image.indexBeyondPalette.reset();
+  if (png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE) {
+    return decodePaletteRows(png, info, image, context);
+  }
   // Everything to 8-bit RGBA; no gamma handling, so the stored values are what is read.
   png_set_expand(png);
   png_set_strip_16(png);
@@ -115,8 +165,6 @@ bool decodeRows(png_structp png, png_infop info, RgbaImage& image, std::size_t m
     context.message = "unexpected row layout";
     return false;
   }
-  image.width = static_cast<int>(width);
-  image.height = static_cast<int>(height);
   image.rgba.assign(static_cast<std::size_t>(width) * height * 4, 0);
   for (int pass = 0; pass < passes; ++pass) {
     for (png_uint_32 y = 0; y < height; ++y) {
@@ -125,10 +173,6 @@ bool decodeRows(png_structp png, png_infop info, RgbaImage& image, std::size_t m
   }
   png_read_end(png, nullptr);
   return true;
-}
-
-std::string systemError(const std::string& what, const std::string& path) {
-  return what + " " + path + ": " + std::strerror(errno);
 }
 
 }  // namespace
@@ -218,33 +262,53 @@ PngResult decodePngRgba(std::span<const std::uint8_t> bytes, RgbaImage& image,
 
 PngResult readPngRgba(const std::string& path, RgbaImage& image, std::size_t maxPixels,
                       PngSizeCheck checkSize) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return {systemError("cannot open", path), PngFailure::NoInput};
-  std::error_code code;
-  if (!std::filesystem::is_regular_file(path, code)) {
-    std::fclose(file);
-    return {"cannot open " + path + ": not a regular file", PngFailure::NoInput};
-  }
+  InputFile file(path);
+  if (!file.ok()) return {path + ": " + file.status().message(), PngFailure::NoInput};
+  // The signature and the header first: a wrong or huge file is refused before it is read.
   std::vector<std::uint8_t> bytes;
-  std::uint8_t chunk[65536];
-  std::size_t got = 0;
-  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-    bytes.insert(bytes.end(), chunk, chunk + got);
+  if (!file.read(bytes, kPngHeaderBytes))
+    return {path + ": " + file.status().message(), PngFailure::Io};
+  if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0)
+    return {path + ": not a PNG file", PngFailure::BadData};
+  if (bytes.size() == kPngHeaderBytes && std::memcmp(bytes.data() + 12, "IHDR", 4) == 0) {
+    const auto word = [&](std::size_t at) {
+      return static_cast<std::size_t>(bytes[at]) << 24 |
+             static_cast<std::size_t>(bytes[at + 1]) << 16 |
+             static_cast<std::size_t>(bytes[at + 2]) << 8 | bytes[at + 3];
+    };
+    const std::size_t width = word(16), height = word(20);
+    if (width != 0 && height != 0 && (width > maxPixels / height))
+      return {path + ": the image of " + std::to_string(width) + " x " + std::to_string(height) +
+                  " pixels is too large",
+              PngFailure::BadData};
+    if (checkSize != nullptr && width <= 0x7FFFFFFF && height <= 0x7FFFFFFF) {
+      const std::string refused = checkSize(static_cast<int>(width), static_cast<int>(height));
+      if (!refused.empty()) return {path + ": " + refused, PngFailure::BadData};
+    }
   }
-  const bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  if (failed) return {systemError("cannot read", path), PngFailure::Io};
+  if (file.size() && *file.size() > kMaxPngFileBytes)
+    return {path + ": the file is larger than " + std::to_string(kMaxPngFileBytes >> 20) + " MiB",
+            PngFailure::BadData};
+  if (!file.read(bytes, kMaxPngFileBytes + 1 - bytes.size()))
+    return {path + ": " + file.status().message(), PngFailure::Io};
+  if (bytes.size() > kMaxPngFileBytes)
+    return {path + ": the file is larger than " + std::to_string(kMaxPngFileBytes >> 20) + " MiB",
+            PngFailure::BadData};
   if (PngResult result = decodePngRgba(bytes, image, maxPixels, checkSize); !result) {
     return {path + ": " + result.error, result.failure};
   }
   return {};
 }
 
-PngResult writeOutputFile(const std::string& path, std::span<const std::uint8_t> bytes) {
-  const FileResult result = writeFileAtomically(std::filesystem::path(path), bytes);
+PngResult writeOutputFile(const std::string& path, std::span<const std::uint8_t> bytes,
+                          const std::vector<std::string>& inputs) {
+  WriteOptions options;
+  options.inputs.assign(inputs.begin(), inputs.end());
+  const FileResult result = writeFile(std::filesystem::path(path), bytes, options);
   if (result.ok()) return {};
-  const bool create =
-      *result.failedStep == FileStep::Create || *result.failedStep == FileStep::Rename;
+  const FileStep step = *result.failedStep;
+  const bool create = step == FileStep::Target || step == FileStep::Create ||
+                      step == FileStep::Backup || step == FileStep::Rename;
   return {path + ": " + result.message(), create ? PngFailure::CannotCreate : PngFailure::Io};
 }
 

@@ -8,8 +8,9 @@
 //   RgbaImage strip;
 //   if (PngResult r = readPngRgba("strip.png", strip); !r) ...;   // strip.rgba: 4 bytes a pixel
 //
-// writeIndexedPng writes a temporary file in the target's folder and renames it over the target,
-// so the target is either the old file or the whole new one, never half written. Errors name
+// writeIndexedPng writes through the program's file writer (platform/safe_file.h): a regular
+// file is replaced atomically, so it is either the old file or the whole new one, never half
+// written. Errors name
 // the file and the cause in one line without a trailing newline.
 #pragma once
 
@@ -54,10 +55,19 @@ PngResult encodeIndexedPng(const IndexedPng& image, std::vector<std::uint8_t>& o
 // Encodes and writes the image to path atomically; an existing file is replaced.
 PngResult writeIndexedPng(const std::string& path, const IndexedPng& image);
 
+// A pixel of a palette image whose index has no entry in the file's palette.
+struct PaletteIndexBeyond {
+  int x = 0, y = 0;
+  int index = 0;
+  int paletteSize = 0;
+};
+
 struct RgbaImage {
   int width = 0;
   int height = 0;
   std::vector<std::uint8_t> rgba;  // width * height * 4 bytes: R, G, B, A, row by row, 8 bits
+  // The first such pixel, row by row; its RGBA is opaque black.
+  std::optional<PaletteIndexBeyond> indexBeyondPalette;
 };
 
 // Reads any PNG (palette, grey or true colour, with or without alpha, 8 or 16 bits) as 8-bit
@@ -65,6 +75,10 @@ struct RgbaImage {
 // maxPixels pixels are refused before their rows are read, and so are sizes for which
 // checkSize (when given) returns a message; that message is then the error.
 inline constexpr std::size_t kDefaultMaxPngPixels = std::size_t{1} << 26;
+// readPngRgba reads the signature and the header chunk (33 bytes) before anything else, and
+// refuses files above 64 MiB (a strip of the largest size compresses to far less).
+inline constexpr std::size_t kPngHeaderBytes = 33;
+inline constexpr std::size_t kMaxPngFileBytes = std::size_t{64} << 20;
 using PngSizeCheck = std::string (*)(int width, int height);
 PngResult readPngRgba(const std::string& path, RgbaImage& image,
                       std::size_t maxPixels = kDefaultMaxPngPixels,
@@ -73,7 +87,9 @@ PngResult decodePngRgba(std::span<const std::uint8_t> bytes, RgbaImage& image,
                         std::size_t maxPixels = kDefaultMaxPngPixels,
                         PngSizeCheck checkSize = nullptr);
 
-// The outcome of the shared atomic file writer, in this module's terms.
-PngResult writeOutputFile(const std::string& path, std::span<const std::uint8_t> bytes);
+// The outcome of the program's file writer, in this module's terms; an output that is one of
+// `inputs` is refused.
+PngResult writeOutputFile(const std::string& path, std::span<const std::uint8_t> bytes,
+                          const std::vector<std::string>& inputs = {});
 
 }  // namespace vgasprite

@@ -55,13 +55,13 @@ std::string StripLoadResult::germanCause() const {
 FileResult saveStripFile(Editor& editor, const WriteOptions& options) {
   std::vector<std::uint8_t>& buffer = editor.state.stripBuffer;
   captureStrip(editor.canvas, buffer);
-  return writeFileAtomically(stripFilePath(editor.state.fileName), stripFileFromBuffer(buffer),
+  return writeFile(stripFilePath(editor.state.fileName), stripFileFromBuffer(buffer),
                              options);
 }
 
 StripLoadResult loadStripFile(Editor& editor) {
   StripLoadResult result;
-  const ReadResult read = readFileBytes(stripFilePath(editor.state.fileName));
+  const ReadResult read = readStripFileBytes(stripFilePath(editor.state.fileName));
   result.file = read.status;
   if (!result.file.ok()) return result;
   result.check = checkStripFile(read.bytes);

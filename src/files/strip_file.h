@@ -2,7 +2,7 @@
 // the pure encode and decode over a scratch screen, and the file reads and atomic writes.
 //
 // Usage: to save frames, `stripFileFromFrames(frames)` gives the 12,007 bytes and
-// `writeFileAtomically(path, bytes)` stores them. To load, `readStripFileBytes(path)` reads the
+// `writeFile(path, bytes)` stores them. To load, `readStripFileBytes(path)` reads the
 // file, `checkStripFile(bytes)` says whether it may be used, and `framesFromStripFile(bytes, f)`
 // fills frames 1..10. The editor's own Load and Save run through the same pieces, with the real
 // screen in place of the scratch one.
@@ -20,6 +20,7 @@
 #include "core/editor_state.h"
 #include "platform/canvas.h"
 #include "platform/image.h"
+#include "platform/safe_file.h"
 
 namespace vgasprite {
 
@@ -116,39 +117,12 @@ std::filesystem::path stripFilePath(std::string_view typedNameCp437);
 
 // --- Reading and writing files ------------------------------------------------------------
 
-enum class FileStep { Open, Read, Create, Write, Flush, Rename };
-
-struct FileResult {
-  std::optional<FileStep> failedStep;  // empty on success
-  int errorNumber = 0;                 // errno of the failure
-  bool ok() const { return !failedStep; }
-  // English, for command-line tools: "cannot create the temporary file: Permission denied".
-  std::string message() const;
-};
-
 // A short German cause for the editor's info panel, UTF-8 ("Ordner fehlt", "Datenträger voll").
 std::string germanCause(const FileResult& result);
 
-struct ReadResult {
-  FileResult status;
-  std::vector<std::uint8_t> bytes;
-};
-
-// Reads a regular file, at most `limit` bytes of it (a strip file needs no more than 16,007).
-ReadResult readFileBytes(const std::filesystem::path& path,
-                         std::size_t limit = kStripHeaderBytes + kStripMaxLength);
-
-// Test seam: makes the writer fail at the given step as the system would (a short write and
-// ENOSPC at Write, EIO elsewhere), after doing everything before it.
-struct WriteOptions {
-  std::optional<FileStep> simulateFailureAt;
-};
-
-// Writes to a new temporary file in the target's folder, flushes it to disk and renames it over
-// the target; a symbolic link as target is followed. On any failure the temporary file is
-// removed and the target is left as it was.
-FileResult writeFileAtomically(const std::filesystem::path& path,
-                               std::span<const std::uint8_t> bytes,
-                               const WriteOptions& options = {});
+// Reads a strip file: at most the 16,007 bytes a strip file can use; the rest is not read.
+inline ReadResult readStripFileBytes(const std::filesystem::path& path) {
+  return readFileBytes(path, kStripHeaderBytes + kStripMaxLength);
+}
 
 }  // namespace vgasprite

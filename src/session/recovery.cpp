@@ -71,7 +71,7 @@ void keepRecoveryCopy(Editor& editor) {
   const std::span<const std::uint8_t> buffer(editor.state.stripBuffer);
   const std::vector<std::uint8_t> bytes = stripFileFromFrames(
       editor.frames, buffer.subspan(kStripImageBytes, kStripPayloadBytes - kStripImageBytes));
-  const FileResult written = writeFileAtomically(*path, bytes);
+  const FileResult written = writeFile(*path, bytes);
   if (!written.ok()) {
     report("cannot keep the unsaved frames in " + path->string() + ": " + written.message());
     return;

@@ -1,0 +1,139 @@
+// Every file the program reads or writes goes through here: one writer, one set of readers, one
+// policy, and the only place that makes POSIX file calls.
+//
+// Writing: `writeFile(path, bytes, options)`.
+//   - "-" is standard output, written in place.
+//   - A regular file, or a name that does not exist yet, is replaced atomically: a temporary
+//     file in the same folder is written, flushed and renamed over it, so the target is either
+//     the old file or the whole new one. A symbolic link is followed and keeps working.
+//   - A device, a FIFO or a socket is written in place and never replaced; a FIFO nobody reads
+//     is refused at once instead of waiting for a reader.
+//   - A folder is refused, and so is a target that is the same file as one of
+//     `options.inputs` (checked before anything is written; `checkOutput` lets a command check
+//     before it reads its input at all).
+//   - A target with more than one hard link, or a writable target in a folder where no
+//     temporary file can be made, is written in place, so that the links and the folder stay
+//     as the user set them up; the old bytes are first copied to the state folder's backups/
+//     so a write that fails midway loses nothing, and the result names the copy.
+//   - SIGINT, SIGTERM or SIGHUP during a write remove its temporary file before the signal
+//     takes its usual course; a handler of the program's own that ends the process should call
+//     `removeInFlightTemporaryFiles()`, which is async-signal-safe.
+//
+// Reading: `readFileBytes(path, limit)` and the `InputFile` below open without blocking, take
+// only regular files (standard input where the caller allows it) and never read past a bound.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace vgasprite {
+
+enum class FileStep {
+  Open,    // the input cannot be opened, or is no regular file
+  Read,    // reading failed midway, or the input is larger than its bound
+  Target,  // the output cannot be used: a folder, the input itself, a FIFO nobody reads
+  Create,  // neither a temporary file nor the file itself can be created
+  Backup,  // the copy of the old bytes before an in-place write cannot be kept
+  Write,
+  Flush,
+  Rename,
+};
+
+struct FileResult {
+  std::optional<FileStep> failedStep;  // empty on success
+  int errorNumber = 0;                 // errno of the failure, 0 when `detail` says it
+  std::string detail;                  // the cause in words where no errno fits
+  std::filesystem::path backup;        // the copy of the old bytes an in-place write kept
+  bool ok() const { return !failedStep; }
+  // English, for command-line tools: "cannot write the file: Permission denied".
+  std::string message() const;
+};
+
+// --- Writing --------------------------------------------------------------------------------
+
+struct WriteOptions {
+  // Test seam: makes the writer fail at the given step as the system would (a short write and
+  // ENOSPC at Write, EIO elsewhere), after doing everything before it.
+  std::optional<FileStep> simulateFailureAt;
+  // Files the command has read or will read; an output that is one of them is refused.
+  std::vector<std::filesystem::path> inputs;
+  // Where in-place writes keep the old bytes; empty: backups/ in the state folder.
+  std::filesystem::path backupFolder;
+  // Test seam: write in place (with the backup) as if no temporary file could be made.
+  bool simulateUnwritableFolder = false;
+  // Test seam: called once the bytes are in the temporary file, before it is flushed (a signal
+  // raised here is one that arrives during the flush).
+  std::function<void()> beforeFlush;
+};
+
+FileResult writeFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+                     const WriteOptions& options = {});
+
+// The refusals writeFile makes before writing (a folder, the same file as an input), for a
+// command to check before it reads anything.
+FileResult checkOutput(const std::filesystem::path& path,
+                       const std::vector<std::filesystem::path>& inputs);
+
+// Unlinks the temporary files of the writes in progress. Async-signal-safe.
+void removeInFlightTemporaryFiles() noexcept;
+
+// $XDG_STATE_HOME/vgasprite, or ~/.local/state/vgasprite when XDG_STATE_HOME is unset, empty
+// or relative. Nullopt (with error set) when neither gives a folder.
+std::optional<std::filesystem::path> stateFolder(std::string& error);
+
+// Creates the missing folders of the path, each private to the user (mode 0700).
+bool createPrivateFolders(const std::filesystem::path& folder, std::error_code& code);
+
+// --- Reading --------------------------------------------------------------------------------
+
+struct ReadResult {
+  FileResult status;
+  std::vector<std::uint8_t> bytes;
+};
+
+// Reads a regular file, at most `limit` bytes of it; the rest is not read.
+ReadResult readFileBytes(const std::filesystem::path& path, std::size_t limit);
+
+// An input opened without blocking: a regular file, or standard input when the caller said so.
+// Reads are bounded by what the caller asks for.
+class InputFile {
+ public:
+  // "-" is standard input when allowStandardInput; anything else must be a regular file.
+  InputFile(const std::filesystem::path& path, bool allowStandardInput = false);
+  ~InputFile();
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+
+  const FileResult& status() const { return status_; }
+  bool ok() const { return status_.ok(); }
+  // The size of a regular file as opened; nullopt for standard input.
+  std::optional<std::uint64_t> size() const { return size_; }
+  // Appends up to `count` bytes to `out`, fewer only at the end of the file. False (with the
+  // status set) on a read error.
+  bool read(std::vector<std::uint8_t>& out, std::size_t count);
+  // Appends bytes to `out` up to and including the next '\n', at most `count` bytes. Returns
+  // false on a read error; an empty append means the end of the file.
+  bool readLine(std::string& out, std::size_t count);
+
+ private:
+  bool fill();
+  int fd_ = -1;
+  bool ownsFd_ = false;
+  FileResult status_;
+  std::optional<std::uint64_t> size_;
+  std::vector<std::uint8_t> buffer_;
+  std::size_t bufferStart_ = 0;
+  bool ended_ = false;
+};
+
+// At most `limit` bytes of `text` for an error message: printable ASCII as it is, anything else
+// as \xNN, and "..." when something was left off.
+std::string escapedPrefix(std::string_view text, std::size_t limit = 40);
+
+}  // namespace vgasprite
