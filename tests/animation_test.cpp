@@ -117,7 +117,9 @@ class AnimationTest : public ::testing::Test {
 
   void expectSlotsFollowTheRange() {
     for (int f = 1; f <= kSpriteFrames; ++f) {
-      const int expected = f == editor.state.startFrame ? 1 : f == editor.state.endFrame ? 14 : 8;
+      const int expected = f == editor.state.startFrame                     ? 1
+                           : static_cast<float>(f) == editor.state.endFrame ? 14
+                                                                            : 8;
       EXPECT_EQ(slotColour(editor.canvas, f), expected) << "slot " << f;
     }
   }

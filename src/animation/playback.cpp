@@ -54,7 +54,7 @@ void runPlayback(Editor& editor) {
     drawWalkingFrame(editor, playFrame, playX);
     if (playTick % speed == 0) {
       ++playFrame;
-      if (playFrame > s.endFrame) playFrame = s.startFrame;
+      if (static_cast<float>(playFrame) > s.endFrame) playFrame = s.startFrame;
     }
     if (playTick % interval == 0) {
       --playX;

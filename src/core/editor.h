@@ -16,7 +16,7 @@ enum class PassOutcome { Continue, RestartMainLoop };
 enum class KeyOutcome { Continue, Playback };
 
 struct Editor {
-  explicit Editor(Host& host) : host(host) { host.attachCanvas(canvas); }
+  explicit Editor(Host& editorHost) : host(editorHost) { host.attachCanvas(canvas); }
   Editor(const Editor&) = delete;
   Editor& operator=(const Editor&) = delete;
 

@@ -16,8 +16,10 @@ namespace vgasprite::test {
 
 class ReferenceScreen {
  public:
-  ReferenceScreen(int width = 640, int height = 480)
-      : width(width), height(height), pixels(static_cast<std::size_t>(width) * height) {}
+  ReferenceScreen(int screenWidth = 640, int screenHeight = 480)
+      : width(screenWidth),
+        height(screenHeight),
+        pixels(static_cast<std::size_t>(screenWidth) * static_cast<std::size_t>(screenHeight)) {}
 
   int width, height;
   std::vector<std::uint8_t> pixels;
