@@ -68,6 +68,13 @@ class Host {
   // passes are paced.
   virtual void tick() = 0;
 
+  // A host that would rather not run passes that provably change nothing (the window at rest)
+  // says so; the loops then compare the editor before and after each pass.
+  virtual bool skipsIdlePasses() const { return false; }
+  // The pass that just ended left the editor exactly as it found it: state, frames, canvas and
+  // random sequence. With the same input the passes after it would do nothing either.
+  virtual void passChangedNothing() {}
+
   // The editor has ended with this status (Esc, "Ende", no mouse); called before it returns.
   virtual void editorEnded(int status) { (void)status; }
 };

@@ -11,7 +11,9 @@
 #include <cstring>
 #include <deque>
 #include <limits>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/editor.h"
@@ -19,6 +21,8 @@
 #include "window/sdl_beep.h"
 #include "window/sdl_keys.h"
 #include "window/sdl_pointer.h"
+#include "window/sdl_present.h"
+#include "window/sdl_scale.h"
 #include "window/sdl_view.h"
 
 namespace vgasprite {
@@ -40,8 +44,8 @@ double secondsNow() {
 
 class SdlHost final : public Host {
  public:
-  SdlHost(SDL_Window* window, SDL_Renderer* renderer, double rate)
-      : window_(window), renderer_(renderer), passPeriod_(1.0 / rate) {
+  SdlHost(SDL_Window* window, std::unique_ptr<Presenter> presenter, double rate)
+      : window_(window), presenter_(std::move(presenter)), passPeriod_(1.0 / rate) {
     SDL_DisplayMode mode;
     const int display = SDL_GetWindowDisplayIndex(window_);
     int refresh = kDefaultRefreshRate;
@@ -49,23 +53,22 @@ class SdlHost final : public Host {
       refresh = mode.refresh_rate;
     refreshPeriod_ = 1.0 / refresh;
   }
-  ~SdlHost() override {
-    if (texture_) SDL_DestroyTexture(texture_);
-  }
-
   void attachCanvas(const Canvas& canvas) override { canvas_ = &canvas; }
 
   std::int16_t mouseReset() override {
+    passReachedOut_ = true;
     range_ = {0, 0, canvasWidth() - 1, canvasHeight() - 1};
     return kMouseDriverPresent;
   }
 
   MouseStatus mouseStatus() override {
     readSinceTick_ = true;
+    if (pointer_.hasUnreadPress()) steadyReads_ = false;
     return pointer_.read(currentView(), canvasWidth(), canvasHeight(), range_);
   }
 
   void mouseSetPosition(std::int16_t x, std::int16_t y) override {
+    passReachedOut_ = true;
     const ViewRect view = currentView();
     if (view.w <= 0 || view.h <= 0) return;
     const double outX = view.x + (x + 0.5) * view.w / canvasWidth();
@@ -76,43 +79,62 @@ class SdlHost final : public Host {
   }
 
   void mouseSetRange(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) override {
-    range_ = orderedRange(x1, y1, x2, y2);
+    const PointerRange range = orderedRange(x1, y1, x2, y2);
+    if (range != range_) passReachedOut_ = true;
+    range_ = range;
   }
 
   std::string readKey() override { return takeNextKey(keys_); }
 
   void waitForKey() override {
     coreRan_ = true;
+    passReachedOut_ = true;
     serviceUntil(std::numeric_limits<double>::infinity(), /*stopOnKey=*/true);
     pointer_.forgetClicks();  // a click on the help screen or at a prompt does nothing later
   }
 
   void waitSecondsOrKey(double seconds) override {
     coreRan_ = true;
+    passReachedOut_ = true;
     serviceUntil(secondsNow() + std::max(0.0, seconds), /*stopOnKey=*/true);
     pointer_.forgetClicks();
   }
 
-  void beep() override { beeper_.beep(); }
+  void beep() override {
+    passReachedOut_ = true;
+    beeper_.beep();
+  }
 
   void tick() override {
     coreRan_ = true;
     // A whole pass without a look at the pointer (full-screen playback): its clicks are gone.
     if (!readSinceTick_) pointer_.forgetClicks();
+    if (mayRest()) restUntilEvent();
     readSinceTick_ = false;
+    steadyReads_ = true;
+    passChangedNothing_ = false;
+    passReachedOut_ = false;
     const double now = secondsNow();
-    // A pass that ran late (a redraw, a prompt) starts a new beat instead of a burst of passes.
+    // A pass that ran late (a redraw, a prompt, a rest) starts a new beat instead of a burst.
     if (nextPassAt_ < now - passPeriod_) nextPassAt_ = now;
-    serviceUntil(nextPassAt_, /*stopOnKey=*/false);
+    // Input that arrives while the pass waits for its beat runs it at once, in place of the one
+    // due on that beat; the passes after it keep the beat, so the pass rate stays the same.
+    serviceUntil(nextPassAt_, /*stopOnKey=*/false, nextPassAt_ - passPeriod_);
+    inputArrived_ = false;
+    eventsAtPassStart_ = eventsHandled_;
     nextPassAt_ += passPeriod_;
   }
+
+  void passChangedNothing() override { passChangedNothing_ = true; }
+  bool skipsIdlePasses() const override { return true; }
 
  private:
   int canvasWidth() const { return canvas_ ? canvas_->width() : 640; }
   int canvasHeight() const { return canvas_ ? canvas_->height() : 480; }
 
   void outputSize(int& w, int& h) const {
-    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) SDL_GetWindowSize(window_, &w, &h);
+    presenter_->outputSize(w, h);
+    if (w <= 0 || h <= 0) SDL_GetWindowSize(window_, &w, &h);
   }
 
   double outputPerWindowPoint() const {
@@ -128,18 +150,45 @@ class SdlHost final : public Host {
     return fitCanvas(canvasWidth(), canvasHeight(), w, h);
   }
 
-  // Keeps the window alive (events, presenting) until the deadline, or until a key waits.
-  void serviceUntil(double deadline, bool stopOnKey) {
+  // The last pass left the editor as it found it, and the next one would get the same input
+  // (no event since, no key waiting, no click still to report, nothing asked of the window):
+  // every pass from here to the next event would do nothing, so none need run.
+  bool mayRest() const {
+    return passChangedNothing_ && !passReachedOut_ && readSinceTick_ && steadyReads_ &&
+           keys_.empty() && eventsHandled_ == eventsAtPassStart_;
+  }
+
+  // Sleeps until any event arrives, presenting first what the last passes drew.
+  void restUntilEvent() {
+    const std::uint64_t seen = eventsHandled_;
+    for (;;) {
+      pumpEvents(0.0);
+      if (eventsHandled_ != seen) return;
+      const double now = secondsNow();
+      if (lookOwed() && now >= lastPresentAt_ + refreshPeriod_) presentIfChanged(now);
+      double wake = now + kLongestSleep;
+      if (lookOwed()) wake = std::min(wake, lastPresentAt_ + refreshPeriod_);
+      if (wake > now) pumpEvents(wake - now);
+    }
+  }
+
+  // The canvas changes only while the editor runs, so a look is owed only after it ran.
+  bool lookOwed() const { return coreRan_ || forcePresent_; }
+
+  // Keeps the window alive (events, presenting) until the deadline, until a key waits (with
+  // stopOnKey), or until input has come once it is `inputFrom` or later. The picture is shown
+  // at once when the last one is at least a display refresh old, else at that age.
+  void serviceUntil(double deadline, bool stopOnKey,
+                    double inputFrom = std::numeric_limits<double>::infinity()) {
     for (;;) {
       pumpEvents(0.0);
       if (stopOnKey && !keys_.empty()) return;
       const double now = secondsNow();
-      // The canvas changes only while the editor runs, so a look is owed only after it ran.
-      const bool lookOwed = coreRan_ || forcePresent_;
-      if (lookOwed && now >= nextPresentCheckAt_) presentIfChanged(now);
-      if (now >= deadline) return;
+      if (lookOwed() && now >= lastPresentAt_ + refreshPeriod_) presentIfChanged(now);
+      if (now >= deadline || (inputArrived_ && now >= inputFrom)) return;
       double wake = std::min(deadline, now + kLongestSleep);
-      if (coreRan_ || forcePresent_) wake = std::min(wake, nextPresentCheckAt_);
+      if (lookOwed()) wake = std::min(wake, lastPresentAt_ + refreshPeriod_);
+      if (inputArrived_) wake = std::min(wake, inputFrom);
       pumpEvents(std::max(0.0, wake - now));
     }
   }
@@ -156,6 +205,7 @@ class SdlHost final : public Host {
   }
 
   void handle(const SDL_Event& event) {
+    ++eventsHandled_;
     switch (event.type) {
       case SDL_QUIT:
         throw ProgramEnd{0};  // the close button ends the editor as "Ende" does
@@ -165,11 +215,11 @@ class SdlHost final : public Host {
         break;
       case SDL_RENDER_TARGETS_RESET:
       case SDL_RENDER_DEVICE_RESET:
-        if (texture_) SDL_DestroyTexture(texture_);
-        texture_ = nullptr;
+        presenter_->reset();
         forcePresent_ = true;
         break;
       case SDL_MOUSEMOTION: {
+        inputArrived_ = true;
         const double r = outputPerWindowPoint();
         pointer_.moved(event.motion.x * r, event.motion.y * r);
         break;
@@ -178,6 +228,7 @@ class SdlHost final : public Host {
       case SDL_MOUSEBUTTONUP: {
         const auto button = pointerButton(event.button.button);
         if (!button) break;  // a middle or extra button means nothing to the editor
+        inputArrived_ = true;
         const double r = outputPerWindowPoint();
         if (event.type == SDL_MOUSEBUTTONDOWN) {
           pointer_.pressed(*button, event.button.x * r, event.button.y * r);
@@ -188,6 +239,7 @@ class SdlHost final : public Host {
       }
       case SDL_KEYDOWN:
       case SDL_TEXTINPUT:
+        inputArrived_ = true;
         if (queueKeys(event, keys_) == KeyDownAction::ToggleFullScreen) toggleFullScreen();
         break;
       default:
@@ -205,64 +257,53 @@ class SdlHost final : public Host {
     forcePresent_ = true;
   }
 
-  // At most once per display refresh: shows the canvas if it differs from what is shown.
+  // Shows the canvas if it differs from what is shown; the caller keeps this to at most once
+  // per display refresh.
   void presentIfChanged(double now) {
-    nextPresentCheckAt_ = now + refreshPeriod_;
     coreRan_ = false;
     if (!canvas_) return;
-    const bool same = presentedWidth_ == canvas_->width() &&
-                      presentedHeight_ == canvas_->height() &&
-                      presentedPalette_ == &canvas_->palette() &&
-                      std::memcmp(presented_.data(), canvas_->pixels(), canvas_->pixelCount()) == 0;
-    if (same && !forcePresent_) return;
-    present();
-  }
-
-  void present() {
     const Canvas& canvas = *canvas_;
-    const int w = canvas.width(), h = canvas.height();
-    if (!texture_ || textureWidth_ != w || textureHeight_ != h) {
-      if (texture_) SDL_DestroyTexture(texture_);
-      texture_ =
-          SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
-      if (!texture_) return;  // tried again at the next refresh
-      SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
-      textureWidth_ = w;
-      textureHeight_ = h;
+    const bool sameShape = presentedWidth_ == canvas.width() &&
+                           presentedHeight_ == canvas.height() &&
+                           presentedPalette_ == &canvas.palette();
+    const bool same =
+        sameShape && std::memcmp(presented_.data(), canvas.pixels(), canvas.pixelCount()) == 0;
+    if (same && !forcePresent_) return;
+    const bool whole = forcePresent_ || !sameShape;
+    if (!whole) {
+      changed_ = changedRects(presented_.data(), canvas.pixels(), canvas.width(), canvas.height());
+    } else {
+      changed_.clear();
     }
-    if (colourPalette_ != &canvas.palette()) {
-      colours_ = texturePalette(canvas.palette());
-      colourPalette_ = &canvas.palette();
+    if (!presenter_->show(canvas, changed_, whole)) {
+      forcePresent_ = true;  // tried again, whole, at the next refresh
+      coreRan_ = true;
+      lastPresentAt_ = now;
+      return;
     }
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
-    convertCanvas(canvas.pixels(), w, h, colours_, pixels, pitch);
-    SDL_UnlockTexture(texture_);
-
-    int outW = 0, outH = 0;
-    outputSize(outW, outH);
-    const ViewRect view = fitCanvas(w, h, outW, outH);
-    const SDL_Rect target{view.x, view.y, view.w, view.h};
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, &target);
-    SDL_RenderPresent(renderer_);
-
     presented_.assign(canvas.pixels(), canvas.pixels() + canvas.pixelCount());
-    presentedWidth_ = w;
-    presentedHeight_ = h;
+    presentedWidth_ = canvas.width();
+    presentedHeight_ = canvas.height();
     presentedPalette_ = &canvas.palette();
     forcePresent_ = false;
+    lastPresentAt_ = now;
   }
 
   SDL_Window* window_;
-  SDL_Renderer* renderer_;
+  std::unique_ptr<Presenter> presenter_;
   const Canvas* canvas_ = nullptr;
   double passPeriod_;
   double refreshPeriod_ = 1.0 / kDefaultRefreshRate;
   double nextPassAt_ = 0;
-  double nextPresentCheckAt_ = 0;
+  double lastPresentAt_ = -1e9;
+  bool inputArrived_ = false;  // pointer or key input since the last pass began
+
+  // What the last pass did, for resting until the next event.
+  std::uint64_t eventsHandled_ = 0;
+  std::uint64_t eventsAtPassStart_ = 0;
+  bool passChangedNothing_ = false;
+  bool passReachedOut_ = false;  // it beeped, moved the pointer, changed its range or waited
+  bool steadyReads_ = true;      // no pointer read of it reported a click not seen before
 
   int windowedWidth_ = 0, windowedHeight_ = 0;  // the size before full screen
 
@@ -272,23 +313,18 @@ class SdlHost final : public Host {
   std::deque<std::string> keys_;
   Beeper beeper_;
 
-  SDL_Texture* texture_ = nullptr;
-  int textureWidth_ = 0, textureHeight_ = 0;
-  TexturePalette colours_{};
-  const Palette* colourPalette_ = nullptr;
   std::vector<std::uint8_t> presented_;
+  std::vector<CanvasRect> changed_;
   int presentedWidth_ = 0, presentedHeight_ = 0;
   const Palette* presentedPalette_ = nullptr;
   bool forcePresent_ = true;
   bool coreRan_ = true;  // the editor has run since the canvas was last looked at
 };
 
-// The window and renderer, released in the right order whatever way the run ends.
+// The window, released whatever way the run ends.
 struct Window {
   SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
   ~Window() {
-    if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);
     SDL_Quit();
   }
@@ -353,6 +389,7 @@ int runWindow(const WindowOptions& options) {
     SDL_Quit();
     return status;
   }
+  preferPlainWindowSurface();
   Window w;
   SDL_Rect desktop{0, 0, 640, 480};
   if (SDL_GetDisplayUsableBounds(0, &desktop) != 0) SDL_GetDisplayBounds(0, &desktop);
@@ -360,13 +397,13 @@ int runWindow(const WindowOptions& options) {
   w.window = SDL_CreateWindow("vgasprite", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               640 * scale, 480 * scale, SDL_WINDOW_RESIZABLE);
   if (!w.window) return noWindow("cannot create a window");
-  w.renderer = SDL_CreateRenderer(w.window, -1, 0);
-  if (!w.renderer) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
-  if (!w.renderer) return noWindow("cannot draw into the window");
+  std::unique_ptr<Presenter> presenter = makeSurfacePresenter(w.window);
+  if (!presenter) presenter = makeRendererPresenter(w.window);
+  if (!presenter) return noWindow("cannot draw into the window");
   SDL_ShowCursor(SDL_DISABLE);  // the editor draws its own pointer
   SDL_StartTextInput();
 
-  SdlHost host(w.window, w.renderer, options.rate > 0 ? options.rate : kDefaultRate);
+  SdlHost host(w.window, std::move(presenter), options.rate > 0 ? options.rate : kDefaultRate);
   Editor editor(host);
   return runEditor(editor);
 }

@@ -5,14 +5,15 @@
 #include <cstdint>
 #include <optional>
 
-#include "window/sdl_view.h"
 #include "platform/host.h"
+#include "window/sdl_view.h"
 
 namespace vgasprite {
 
 // The driver's limits: reported x stays within x1..x2 and y within y1..y2.
 struct PointerRange {
   int x1 = 0, y1 = 0, x2 = 639, y2 = 479;
+  bool operator==(const PointerRange&) const = default;
 };
 
 // A range given with its limits in either order, as a driver takes it.
@@ -33,6 +34,8 @@ class PointerTracker {
   // Clicks not yet read are dropped (the editor was not reading the pointer while they came);
   // buttons still held stay held.
   void forgetClicks();
+  // A press has come that no read has reported yet.
+  bool hasUnreadPress() const { return left_.pressedSinceRead || right_.pressedSinceRead; }
 
   // One status read. A button pressed since the last read counts as held in this read even if
   // it was let go already, at the place where it was pressed: the editor samples the buttons
