@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/editor_state.h"
 #include "platform/canvas.h"
@@ -14,6 +15,21 @@ namespace vgasprite {
 // What a step that can leave the pass asks of the loops.
 enum class PassOutcome { Continue, RestartMainLoop };
 enum class KeyOutcome { Continue, Playback };
+
+struct Editor;
+
+// Told as the frames change hands, so that unsaved frames can be kept: the session's recovery
+// journal listens while the editor runs. Each call only looks; none may change the editor.
+class FrameListener {
+ public:
+  virtual ~FrameListener() = default;
+  // At the start of every pass, before the host's tick.
+  virtual void passStarting(const Editor& editor) { (void)editor; }
+  // Neu or Laden is about to replace frames 1..10 (Laden once the new file has passed its check).
+  virtual void framesReplacing(const Editor& editor) { (void)editor; }
+  // Save has written the frames.
+  virtual void framesSaved(const Editor& editor) { (void)editor; }
+};
 
 struct Editor {
   explicit Editor(Host& editorHost) : host(editorHost) { host.attachCanvas(canvas); }
@@ -30,6 +46,14 @@ struct Editor {
   FrameStore storedFrames;
   void rememberStoredFrames() { storedFrames = frames; }
   bool framesDifferFromStored() const;
+
+  // Who is told as the frames change hands; one that does nothing unless a session listens.
+  FrameListener* frameListener = &noFrameListener;
+  // Code page 437 lines shown once in the info panel after the first full redraw (the window's
+  // note that unsaved work from an earlier session can be recovered).
+  std::vector<std::string> startupNotice;
+
+  FrameListener noFrameListener;
 
   // Ends the program at once with the status; unwinds every loop up to runEditor.
   [[noreturn]] void endProgram(int status) { throw ProgramEnd{status}; }

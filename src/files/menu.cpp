@@ -90,10 +90,12 @@ void saveSprite(Editor& editor, const WriteOptions& options) {
   if (typed) {
     editor.state.fileName = *typed;
     const FileResult result = saveStripFile(editor, options);
-    if (result.ok())
+    if (result.ok()) {
       editor.rememberStoredFrames();
-    else
+      editor.frameListener->framesSaved(editor);
+    } else {
       showFileError(editor, "Nicht gespeichert:", shownFileName(editor), germanCause(result));
+    }
   }
   showPointer(editor);
   clearInfoPanel(canvas);
@@ -102,6 +104,7 @@ void saveSprite(Editor& editor, const WriteOptions& options) {
 }
 
 void newSprite(Editor& editor) {
+  editor.frameListener->framesReplacing(editor);
   editor.canvas.clearScreen();
   showPointer(editor);
   for (int f = 1; f <= kSpriteFrames; ++f)

@@ -67,6 +67,7 @@ StripLoadResult loadStripFile(Editor& editor) {
   result.check = checkStripFile(read.bytes);
   if (!result.check.ok()) return result;
 
+  editor.frameListener->framesReplacing(editor);
   copyPayloadToStripBuffer(read.bytes, result.check, editor.state.stripBuffer);
   pasteStrip(editor.canvas, editor.state.stripBuffer);
   editor.state.currentFrame = 1;

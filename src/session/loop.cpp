@@ -1,9 +1,13 @@
 // Start-up, the outer and inner loops, and the fixed order of the steps of one pass.
 #include "session/loop.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "platform/cp437.h"
 #include "screen/preview_noise.h"
 #include "session/recovery.h"
+#include "session/recovery_journal.h"
 
 namespace vgasprite {
 
@@ -17,6 +21,7 @@ void setMouseRange(Editor& editor) {
 
 PassOutcome pollOnce(Editor& editor, PassHandlers& handlers) {
   EditorState& s = editor.state;
+  editor.frameListener->passStarting(editor);
   editor.host.tick();
   handlers.handleMarkerRow(editor);
   s.lastKey = editor.host.readKey();
@@ -60,6 +65,10 @@ KeyLoopExit keyLoop(Editor& editor, PassHandlers& handlers) {
 void mainLoop(Editor& editor, PassHandlers& handlers) {
   for (;;) {
     handlers.fullRedraw(editor);
+    if (!editor.startupNotice.empty()) {
+      showRecoveryNotice(editor.canvas, editor.startupNotice);
+      editor.startupNotice.clear();
+    }
     if (keyLoop(editor, handlers) == KeyLoopExit::Playback) {
       handlers.runPlayback(editor);
       editor.canvas.setMode(DisplayMode::editorMode);
@@ -77,6 +86,12 @@ int runEditor(Editor& editor) {
 int runEditor(Editor& editor, PassHandlers& handlers) {
   EditorState& s = editor.state;
   int status = 0;
+  std::string storeError;
+  const std::optional<std::filesystem::path> state = stateFolder(storeError);
+  std::error_code code;
+  RecoveryJournal journal(state ? folderRecoveryStore(*state) : nullptr, storeError,
+                          std::filesystem::current_path(code).string());
+  const FrameListenerScope listening(editor, journal);
   try {
     editor.canvas.setMode(DisplayMode::editorMode);
     s.markedFrame = 1;
@@ -100,7 +115,7 @@ int runEditor(Editor& editor, PassHandlers& handlers) {
   } catch (const ProgramEnd& end) {
     status = end.status;
   }
-  keepRecoveryCopy(editor);
+  journal.finish(editor);
   editor.host.editorEnded(status);
   return status;
 }

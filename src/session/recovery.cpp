@@ -1,82 +1,168 @@
-// Writes the recovery copy of unsaved frames when the editor ends.
+// The list of recovery copies, its text, the copy --recover opens and the start-up notice.
 #include "session/recovery.h"
 
+#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <span>
-#include <system_error>
+#include <ctime>
 
 #include "files/strip_file.h"
+#include "platform/cp437.h"
 
 namespace vgasprite {
+
 namespace {
 
-std::optional<std::filesystem::path> absoluteFolder(const char* variable) {
-  const char* value = std::getenv(variable);
-  if (value == nullptr || *value == '\0') return std::nullopt;
-  std::filesystem::path folder(value);
-  if (!folder.is_absolute()) return std::nullopt;
-  return folder;
+bool frameUsed(const FrameStore& frames, int f) {
+  for (int x = 1; x <= kFrameSize; ++x)
+    for (int y = 1; y <= kFrameSize; ++y)
+      if (frames.at(f, x, y) != 0) return true;
+  return false;
 }
 
-// Creates the missing folders of the path, each private to the user as state folders should be.
-void createFolders(const std::filesystem::path& folder, std::error_code& code) {
-  std::filesystem::path partial;
-  for (const std::filesystem::path& part : folder) {
-    partial /= part;
-    if (std::filesystem::is_directory(partial, code)) continue;
-    if (!std::filesystem::create_directory(partial, code) && code) return;
-    std::filesystem::permissions(partial, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::replace, code);
-    if (code) return;
-  }
-  code.clear();
-}
-
-void report(const std::string& message) {
-  std::fprintf(stderr, "vgasprite: %s\n", message.c_str());
+std::tm localTime(WallTime when) {
+  const std::time_t seconds = static_cast<std::time_t>(when / 1'000'000'000);
+  std::tm parts{};
+  localtime_r(&seconds, &parts);
+  return parts;
 }
 
 }  // namespace
 
-std::optional<std::filesystem::path> recoveryCopyPath(std::string& error) {
-  std::optional<std::filesystem::path> state = absoluteFolder("XDG_STATE_HOME");
-  if (!state) {
-    const std::optional<std::filesystem::path> home = absoluteFolder("HOME");
-    if (!home) {
-      error = "neither XDG_STATE_HOME nor HOME names a folder";
-      return std::nullopt;
-    }
-    state = *home / ".local" / "state";
-  }
-  return *state / "vgasprite" / "last-session.qba";
+std::string recoveryNoteText(const RecoveryNote& note) {
+  std::string text = "folder " + note.folder + "\n";
+  if (!note.file.empty()) text += "file " + note.file + "\n";
+  return text;
 }
 
-void keepRecoveryCopy(Editor& editor) {
-  if (!editor.framesDifferFromStored()) return;
-  std::string error;
-  const std::optional<std::filesystem::path> path = recoveryCopyPath(error);
-  if (!path) {
-    report("cannot keep the unsaved frames: " + error);
-    return;
+RecoveryNote parseRecoveryNote(std::string_view text) {
+  RecoveryNote note;
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find('\n'), text.size());
+    const std::string_view line = text.substr(0, end);
+    text.remove_prefix(std::min(end + 1, text.size()));
+    const std::size_t space = line.find(' ');
+    if (space == std::string_view::npos) continue;
+    const std::string_view key = line.substr(0, space);
+    const std::string value(line.substr(space + 1));
+    if (key == "folder") note.folder = value;
+    if (key == "file") note.file = value;
   }
-  std::error_code code;
-  createFolders(path->parent_path(), code);
-  if (code) {
-    report("cannot keep the unsaved frames: cannot create " + path->parent_path().string() + ": " +
-           code.message());
-    return;
+  return note;
+}
+
+std::vector<RecoveryEntry> newestFirst(RecoveryStore& store) {
+  std::vector<RecoveryEntry> entries = store.entries();
+  std::sort(entries.begin(), entries.end(), [](const RecoveryEntry& a, const RecoveryEntry& b) {
+    if (a.written != b.written) return a.written > b.written;
+    return a.name > b.name;
+  });
+  return entries;
+}
+
+void pruneRecoveryCopies(RecoveryStore& store) {
+  const std::vector<RecoveryEntry> entries = newestFirst(store);
+  for (std::size_t i = kRecoveryCopiesKept; i < entries.size(); ++i) store.remove(entries[i].name);
+}
+
+std::string framesUsedText(const FrameStore& frames) {
+  std::string text;
+  for (int f = 1; f <= kSpriteFrames; ++f) {
+    if (!frameUsed(frames, f)) continue;
+    int last = f;
+    while (last < kSpriteFrames && frameUsed(frames, last + 1)) ++last;
+    if (!text.empty()) text += ',';
+    text += std::to_string(f);
+    if (last > f) text += "-" + std::to_string(last);
+    f = last;
   }
-  // The same bytes Save would write, including what a loaded file carried after the image.
-  const std::span<const std::uint8_t> buffer(editor.state.stripBuffer);
-  const std::vector<std::uint8_t> bytes = stripFileFromFrames(
-      editor.frames, buffer.subspan(kStripImageBytes, kStripPayloadBytes - kStripImageBytes));
-  const FileResult written = writeFile(*path, bytes);
-  if (!written.ok()) {
-    report("cannot keep the unsaved frames in " + path->string() + ": " + written.message());
-    return;
+  return text.empty() ? "none" : text;
+}
+
+std::string localTimeText(WallTime when) {
+  const std::tm parts = localTime(when);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &parts);
+  return text;
+}
+
+std::string recoveryListText(RecoveryStore& store) {
+  std::string text;
+  int n = 0;
+  for (const RecoveryEntry& entry : newestFirst(store)) {
+    std::string frames = "damaged, does not load";
+    if (const auto bytes = store.readCopy(entry.name)) {
+      FrameStore decoded;
+      if (framesFromStripFile(*bytes, decoded).ok()) frames = "frames " + framesUsedText(decoded);
+    }
+    const RecoveryNote note = parseRecoveryNote(store.readNote(entry.name));
+    char number[16];
+    std::snprintf(number, sizeof number, "%2d", ++n);
+    text += std::string(number) + "  " + localTimeText(entry.written) + "  " + frames;
+    text += "  " + (note.folder.empty() ? std::string("(folder unknown)") : note.folder);
+    if (!note.file.empty()) text += "  (" + note.file + ")";
+    text += '\n';
   }
-  report("unsaved frames kept in " + path->string());
+  return text;
+}
+
+std::optional<RecoveredCopy> recoveredCopy(RecoveryStore& store, int n, std::string& error) {
+  const std::vector<RecoveryEntry> entries = newestFirst(store);
+  if (entries.empty()) {
+    error = "no recovery copy is kept";
+    return std::nullopt;
+  }
+  if (n < 1 || static_cast<std::size_t>(n) > entries.size()) {
+    error = "there is no recovery copy " + std::to_string(n) + " (" +
+            std::to_string(entries.size()) + " kept; vgasprite --list-recovered lists them)";
+    return std::nullopt;
+  }
+  const RecoveryEntry& entry = entries[static_cast<std::size_t>(n - 1)];
+  RecoveredCopy copy;
+  copy.location = store.location(entry.name);
+  copy.written = entry.written;
+  std::optional<std::vector<std::uint8_t>> bytes = store.readCopy(entry.name);
+  if (!bytes) {
+    error = "cannot read the recovery copy " + copy.location;
+    return std::nullopt;
+  }
+  const StripCheck check = checkStripFile(*bytes);
+  if (!check.ok()) {
+    error = "the recovery copy " + copy.location + " does not load: " + describe(check.problem);
+    return std::nullopt;
+  }
+  copy.bytes = std::move(*bytes);
+  copy.note = parseRecoveryNote(store.readNote(entry.name));
+  return copy;
+}
+
+std::optional<RecoveryNotice> recoveryNotice(RecoveryStore& store) {
+  const std::vector<RecoveryEntry> entries = newestFirst(store);
+  if (entries.empty()) return std::nullopt;
+  const WallTime newest = entries.front().written;
+  if (const std::optional<WallTime> saved = store.lastSave(); saved && *saved >= newest)
+    return std::nullopt;
+  RecoveryNotice notice;
+  const std::string when = localTimeText(newest);
+  notice.line = "vgasprite: unsaved frames of " + when +
+                " are kept; get them back with: vgasprite --recover";
+  const std::tm parts = localTime(newest);
+  char date[32];
+  std::strftime(date, sizeof date, "vom %d.%m.%Y %H:%M", &parts);
+  for (const char* line : {"Ungesicherte Arbeit", date, "ist aufbewahrt.", "Zur\xc3\xbc" "ckholen mit",
+                           "vgasprite --recover"})
+    notice.panelCp437.push_back(cp437FromUtf8(line));
+  return notice;
+}
+
+void showRecoveryNotice(Canvas& canvas, const std::vector<std::string>& panelCp437) {
+  const int textColour = canvas.textColour();
+  canvas.setTextColour(4);
+  int row = 17;
+  for (const std::string& line : panelCp437) {
+    canvas.setCursor(row++, 60);
+    canvas.printText(line.substr(0, 20), LineBreak::Yes);
+  }
+  canvas.setTextColour(textColour);
 }
 
 }  // namespace vgasprite

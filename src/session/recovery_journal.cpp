@@ -1,0 +1,247 @@
+// The journal thread: snapshots of the frames handed over by the passes, written to the store.
+#include "session/recovery_journal.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <ctime>
+#include <span>
+
+#include "files/strip_file.h"
+#include "session/recovery.h"
+
+namespace vgasprite {
+
+namespace {
+
+bool sameFrames(const FrameStore& a, const FrameStore& b) {
+  for (int f = 1; f <= kSpriteFrames; ++f)
+    for (int x = 1; x <= kFrameSize; ++x)
+      for (int y = 1; y <= kFrameSize; ++y)
+        if (a.at(f, x, y) != b.at(f, x, y)) return false;
+  return true;
+}
+
+bool allEmpty(const FrameStore& frames) {
+  for (int f = 1; f <= kSpriteFrames; ++f)
+    for (int x = 1; x <= kFrameSize; ++x)
+      for (int y = 1; y <= kFrameSize; ++y)
+        if (frames.at(f, x, y) != 0) return false;
+  return true;
+}
+
+// "20261224-031011-4242": the session's start in UTC and the process, unique on this machine.
+std::string entryBase() {
+  const std::time_t now = std::time(nullptr);
+  std::tm parts{};
+  gmtime_r(&now, &parts);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &parts);
+  return std::string(text) + "-" + std::to_string(::getpid());
+}
+
+void printLine(const std::string& line) { std::fprintf(stderr, "vgasprite: %s\n", line.c_str()); }
+
+}  // namespace
+
+bool framesNeedRecovery(const Editor& editor) {
+  return editor.framesDifferFromStored() && !allEmpty(editor.frames);
+}
+
+RecoveryJournal::RecoveryJournal(std::unique_ptr<RecoveryStore> store, std::string storeError,
+                                 std::string folder)
+    : store_(std::move(store)),
+      storeError_(std::move(storeError)),
+      folder_(std::move(folder)),
+      entryBase_(entryBase()),
+      entry_(entryBase_ + "-1") {
+  if (store_) worker_ = std::thread([this] { work(); });
+}
+
+RecoveryJournal::~RecoveryJournal() { stopWorker(); }
+
+RecoveryJournal::Job RecoveryJournal::snapshot(JobKind kind, const Editor& editor) const {
+  Job job;
+  job.kind = kind;
+  job.entry = entry_;
+  job.frames = editor.frames;
+  // What a loaded file carried after the image goes into the copy as Save would write it.
+  const std::span<const std::uint8_t> buffer(editor.state.stripBuffer);
+  const auto rest = buffer.subspan(kStripImageBytes, kStripPayloadBytes - kStripImageBytes);
+  job.payloadRest.assign(rest.begin(), rest.end());
+  // The name as it was when the pass began: Laden has already taken the new one.
+  RecoveryNote note{folder_, ""};
+  if (!fileName_.empty()) note.file = stripFilePath(fileName_).filename().string();
+  job.note = recoveryNoteText(note);
+  return job;
+}
+
+void RecoveryJournal::passStarting(const Editor& editor) {
+  if (!store_) return;
+  fileName_ = editor.state.fileName;
+  if (!recheck_ && sameFrames(editor.frames, lastSeen_)) return;
+  recheck_ = false;
+  lastSeen_ = editor.frames;
+  if (framesNeedRecovery(editor)) {
+    enqueue(snapshot(JobKind::Update, editor));
+  } else {
+    Job clean;
+    clean.kind = JobKind::Clean;
+    clean.entry = entry_;
+    enqueue(std::move(clean));
+  }
+}
+
+void RecoveryJournal::framesReplacing(const Editor& editor) {
+  if (!store_ || !framesNeedRecovery(editor)) return;
+  enqueue(snapshot(JobKind::Keep, editor));
+  entry_ = entryBase_ + "-" + std::to_string(++entryNumber_);
+  recheck_ = true;
+}
+
+void RecoveryJournal::framesSaved(const Editor& editor) {
+  (void)editor;
+  if (!store_) return;
+  Job clean;
+  clean.kind = JobKind::Clean;
+  clean.entry = entry_;
+  enqueue(std::move(clean));
+  Job saved;
+  saved.kind = JobKind::NoteSave;
+  saved.when = wallTimeNow();
+  enqueue(std::move(saved));
+  recheck_ = true;
+}
+
+void RecoveryJournal::enqueue(Job job) {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    // A newer state of the same copy replaces one that is still waiting.
+    if (job.kind != JobKind::NoteSave) {
+      for (auto it = jobs_.begin(); it != jobs_.end();) {
+        const bool superseded = it->entry == job.entry && it->kind != JobKind::NoteSave &&
+                                it->kind != JobKind::Keep;
+        it = superseded ? jobs_.erase(it) : it + 1;
+      }
+    }
+    jobs_.push_back(std::move(job));
+  }
+  wake_.notify_one();
+}
+
+void RecoveryJournal::work() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    const auto now = std::chrono::steady_clock::now();
+    auto due = jobs_.end();
+    for (auto it = jobs_.begin(); it != jobs_.end(); ++it) {
+      if (it->kind != JobKind::Update || now >= nextUpdateAt_) {
+        due = it;
+        break;
+      }
+    }
+    if (due == jobs_.end()) {
+      if (stopping_ && jobs_.empty()) return;
+      idle_.notify_all();
+      if (jobs_.empty()) {
+        wake_.wait(lock);
+      } else {
+        wake_.wait_until(lock, nextUpdateAt_);
+      }
+      continue;
+    }
+    const Job job = std::move(*due);
+    jobs_.erase(due);
+    busy_ = true;
+    lock.unlock();
+    perform(job);
+    lock.lock();
+    busy_ = false;
+    if (job.kind == JobKind::Update)
+      nextUpdateAt_ = std::chrono::steady_clock::now() + kWriteInterval;
+    if (jobs_.empty()) idle_.notify_all();
+  }
+}
+
+// On the worker thread; the set of written entries is only touched here and after the join.
+void RecoveryJournal::perform(const Job& job) {
+  switch (job.kind) {
+    case JobKind::NoteSave:
+      store_->noteSave(job.when);
+      return;
+    case JobKind::Clean:
+      if (written_.erase(job.entry) > 0) store_->remove(job.entry);
+      return;
+    case JobKind::Update:
+    case JobKind::Keep:
+      break;
+  }
+  const std::vector<std::uint8_t> bytes = stripFileFromFrames(job.frames, job.payloadRest);
+  const bool created = written_.count(job.entry) == 0;
+  StoreResult result = created ? store_->writeNote(job.entry, job.note) : StoreResult{};
+  if (result.ok()) result = store_->writeCopy(job.entry, bytes);
+  if (!result.ok()) {
+    report("cannot keep the unsaved frames: " + result.error);
+    return;
+  }
+  written_.insert(job.entry);
+  if (created) pruneRecoveryCopies(*store_);
+  if (job.kind == JobKind::Keep)
+    printLine("the unsaved frames Neu or Laden replaced are kept in " +
+              store_->location(job.entry) + "; vgasprite --list-recovered lists them");
+}
+
+void RecoveryJournal::report(const std::string& message) {
+  // Once a session: a full disk would otherwise say so every second.
+  if (reportedFailure_) return;
+  reportedFailure_ = true;
+  printLine(message);
+}
+
+void RecoveryJournal::waitUntilIdle() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  idle_.wait(lock, [this] { return !worker_.joinable() || (jobs_.empty() && !busy_); });
+}
+
+void RecoveryJournal::stopWorker() {
+  if (!worker_.joinable()) return;
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+    // The ending writes the last frames itself; copies of Neu and Laden are still written.
+    for (auto it = jobs_.begin(); it != jobs_.end();)
+      it = it->kind == JobKind::Update ? jobs_.erase(it) : it + 1;
+  }
+  wake_.notify_one();
+  worker_.join();
+}
+
+void RecoveryJournal::finish(const Editor& editor) {
+  stopWorker();
+  const bool unsaved = framesNeedRecovery(editor);
+  if (!store_) {
+    if (unsaved) printLine("cannot keep the unsaved frames: " + storeError_);
+    return;
+  }
+  if (!unsaved) {
+    if (written_.erase(entry_) > 0) store_->remove(entry_);
+    return;
+  }
+  reportedFailure_ = false;
+  fileName_ = editor.state.fileName;
+  const Job last = snapshot(JobKind::Keep, editor);
+  const bool created = written_.count(entry_) == 0;
+  const std::vector<std::uint8_t> bytes = stripFileFromFrames(last.frames, last.payloadRest);
+  StoreResult result = store_->writeNote(entry_, last.note);
+  if (result.ok()) result = store_->writeCopy(entry_, bytes);
+  if (!result.ok()) {
+    printLine("cannot keep the unsaved frames: " + result.error);
+    return;
+  }
+  written_.insert(entry_);
+  if (created) pruneRecoveryCopies(*store_);
+  printLine("unsaved frames kept in " + store_->location(entry_) +
+            "; get them back with: vgasprite --recover");
+}
+
+}  // namespace vgasprite

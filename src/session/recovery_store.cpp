@@ -1,0 +1,160 @@
+// The recovery copies as files in the state folder.
+#include "session/recovery_store.h"
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <system_error>
+
+#include "files/strip_file.h"
+
+namespace vgasprite {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::optional<fs::path> absoluteFolder(const char* variable) {
+  const char* value = std::getenv(variable);
+  if (value == nullptr || *value == '\0') return std::nullopt;
+  fs::path folder(value);
+  if (!folder.is_absolute()) return std::nullopt;
+  return folder;
+}
+
+// Creates the missing folders of the path, each private to the user as state folders should be.
+void createFolders(const fs::path& folder, std::error_code& code) {
+  fs::path partial;
+  for (const fs::path& part : folder) {
+    partial /= part;
+    if (fs::is_directory(partial, code)) continue;
+    if (!fs::create_directory(partial, code) && code) return;
+    fs::permissions(partial, fs::perms::owner_all, fs::perm_options::replace, code);
+    if (code) return;
+  }
+  code.clear();
+}
+
+// Entry names are made by the journal; anything else in the folder is not ours to list.
+bool isEntryName(std::string_view name) {
+  if (name.empty() || name.size() > 64) return false;
+  for (const char c : name)
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' ||
+          c == '_'))
+      return false;
+  return true;
+}
+
+class FolderStore final : public RecoveryStore {
+ public:
+  explicit FolderStore(fs::path folder) : folder_(std::move(folder)) {}
+
+  std::vector<RecoveryEntry> entries() override {
+    std::vector<RecoveryEntry> found;
+    std::error_code code;
+    for (fs::directory_iterator it(copies(), code), end; !code && it != end; it.increment(code)) {
+      const fs::path& path = it->path();
+      if (path.extension() != ".qba") continue;
+      const std::string name = path.stem().string();
+      if (!isEntryName(name)) continue;
+      struct stat info {};
+      if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+      const WallTime written =
+          static_cast<WallTime>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+      found.push_back({name, written});
+    }
+    return found;
+  }
+
+  StoreResult writeCopy(std::string_view name, std::span<const std::uint8_t> bytes) override {
+    return write(copyPath(name), bytes);
+  }
+
+  StoreResult writeNote(std::string_view name, std::string_view text) override {
+    const auto* data = reinterpret_cast<const std::uint8_t*>(text.data());
+    return write(notePath(name), std::span<const std::uint8_t>(data, text.size()));
+  }
+
+  std::optional<std::vector<std::uint8_t>> readCopy(std::string_view name) override {
+    ReadResult read = readFileBytes(copyPath(name));
+    if (!read.status.ok()) return std::nullopt;
+    return std::move(read.bytes);
+  }
+
+  std::string readNote(std::string_view name) override {
+    const ReadResult read = readFileBytes(notePath(name), 64 * 1024);
+    if (!read.status.ok()) return "";
+    return std::string(read.bytes.begin(), read.bytes.end());
+  }
+
+  void remove(std::string_view name) override {
+    std::error_code code;
+    fs::remove(copyPath(name), code);
+    fs::remove(notePath(name), code);
+  }
+
+  std::optional<WallTime> lastSave() override {
+    const ReadResult read = readFileBytes(folder_ / "last-save", 64);
+    if (!read.status.ok()) return std::nullopt;
+    const std::string text(read.bytes.begin(), read.bytes.end());
+    char* end = nullptr;
+    const long long value = std::strtoll(text.c_str(), &end, 10);
+    if (end == text.c_str()) return std::nullopt;
+    return static_cast<WallTime>(value);
+  }
+
+  void noteSave(WallTime when) override {
+    const std::string text = std::to_string(when) + "\n";
+    const auto* data = reinterpret_cast<const std::uint8_t*>(text.data());
+    (void)write(folder_ / "last-save", std::span<const std::uint8_t>(data, text.size()));
+  }
+
+  std::string location(std::string_view name) override { return copyPath(name).string(); }
+
+ private:
+  fs::path copies() const { return folder_ / "recovered"; }
+  fs::path copyPath(std::string_view name) const {
+    return copies() / (std::string(name) + ".qba");
+  }
+  fs::path notePath(std::string_view name) const {
+    return copies() / (std::string(name) + ".txt");
+  }
+
+  StoreResult write(const fs::path& path, std::span<const std::uint8_t> bytes) {
+    std::error_code code;
+    createFolders(path.parent_path(), code);
+    if (code) return {"cannot create " + path.parent_path().string() + ": " + code.message()};
+    const FileResult written = writeFileAtomically(path, bytes);
+    if (!written.ok()) return {"cannot write " + path.string() + ": " + written.message()};
+    return {};
+  }
+
+  fs::path folder_;
+};
+
+}  // namespace
+
+WallTime wallTimeNow() {
+  using namespace std::chrono;
+  return duration_cast<nanoseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+std::optional<fs::path> stateFolder(std::string& error) {
+  std::optional<fs::path> state = absoluteFolder("XDG_STATE_HOME");
+  if (!state) {
+    const std::optional<fs::path> home = absoluteFolder("HOME");
+    if (!home) {
+      error = "neither XDG_STATE_HOME nor HOME names a folder";
+      return std::nullopt;
+    }
+    state = *home / ".local" / "state";
+  }
+  return *state / "vgasprite";
+}
+
+std::unique_ptr<RecoveryStore> folderRecoveryStore(const fs::path& folder) {
+  return std::make_unique<FolderStore>(folder);
+}
+
+}  // namespace vgasprite
