@@ -53,10 +53,10 @@ leftovers=$(find "$work" -name '.*' -type f | wc -l)
 # The recovery copy through the script host: painted and quit with Esc, then unchanged.
 printf 'mouse 12 12 left\npass 3\nmouse 300 300\npass\nkey esc\npass 2\n' >"$work/paint.script"
 printf 'mouse 300 300\npass 2\nkey esc\npass 2\n' >"$work/idle.script"
-copy="$work/state/vgasprite/last-session.qba"
 XDG_STATE_HOME="$work/state" run "painted session" 0 --script "$work/paint.script"
+copy=$(ls "$work"/state/vgasprite/recovered/*.qba 2>/dev/null | head -n 1)
 [ "$(stat -c %s "$copy" 2>/dev/null)" = 12007 ] || fail "no recovery copy after painting"
-[ "$(cat "$work/err")" = "vgasprite: unsaved frames kept in $copy" ] ||
+[ "$(cat "$work/err")" = "vgasprite: unsaved frames kept in $copy; get them back with: vgasprite --recover" ] ||
   fail "recovery message: $(cat "$work/err")"
 rm -rf "$work/state"
 XDG_STATE_HOME="$work/state" run "idle session" 0 --script "$work/idle.script"

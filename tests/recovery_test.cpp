@@ -1,18 +1,23 @@
-// The recovery copy written when the editor ends with frames that were never saved.
+// The recovery copies: the journal while the editor runs, the copy when it ends unsaved, the
+// list of the last ten, the copy --recover opens and the notice at start-up.
 #include "session/recovery.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/editor.h"
+#include "files/commands.h"
 #include "files/strip_file.h"
 #include "session/loop.h"
+#include "session/recovery_journal.h"
 #include "support/test_host.h"
 
 namespace vgasprite {
@@ -50,6 +55,68 @@ class ScopedEnv {
   std::optional<std::string> old_;
 };
 
+// A store in memory that counts its writes; the clock of its entries is set by the test.
+class MemoryStore final : public RecoveryStore {
+ public:
+  struct Item {
+    std::vector<std::uint8_t> copy;
+    std::string note;
+    WallTime written{};
+  };
+  std::map<std::string, Item> items;
+  std::optional<WallTime> saved;
+  int copyWrites = 0;
+  WallTime clock = 1'000'000'000;
+  std::string failWith;  // a write error to report, "" for none
+
+  std::vector<RecoveryEntry> entries() override {
+    std::vector<RecoveryEntry> found;
+    for (const auto& [name, item] : items)
+      if (!item.copy.empty()) found.push_back({name, item.written});
+    return found;
+  }
+  StoreResult writeCopy(std::string_view name, std::span<const std::uint8_t> bytes) override {
+    if (!failWith.empty()) return {failWith};
+    ++copyWrites;
+    Item& item = items[std::string(name)];
+    item.copy.assign(bytes.begin(), bytes.end());
+    item.written = clock += 1'000'000;
+    return {};
+  }
+  StoreResult writeNote(std::string_view name, std::string_view text) override {
+    if (!failWith.empty()) return {failWith};
+    items[std::string(name)].note = text;
+    return {};
+  }
+  std::optional<std::vector<std::uint8_t>> readCopy(std::string_view name) override {
+    const auto it = items.find(std::string(name));
+    if (it == items.end() || it->second.copy.empty()) return std::nullopt;
+    return it->second.copy;
+  }
+  std::string readNote(std::string_view name) override {
+    const auto it = items.find(std::string(name));
+    return it == items.end() ? "" : it->second.note;
+  }
+  void remove(std::string_view name) override { items.erase(std::string(name)); }
+  std::optional<WallTime> lastSave() override { return saved; }
+  void noteSave(WallTime when) override { saved = when; }
+  std::string location(std::string_view name) override { return "memory:" + std::string(name); }
+};
+
+FrameStore decoded(const std::vector<std::uint8_t>& bytes) {
+  FrameStore frames;
+  EXPECT_TRUE(framesFromStripFile(bytes, frames).ok());
+  return frames;
+}
+
+bool sameFrames(const FrameStore& a, const FrameStore& b) {
+  for (int f = 1; f <= kSpriteFrames; ++f)
+    for (int x = 1; x <= kFrameSize; ++x)
+      for (int y = 1; y <= kFrameSize; ++y)
+        if (a.at(f, x, y) != b.at(f, x, y)) return false;
+  return true;
+}
+
 class RecoveryTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -57,6 +124,15 @@ class RecoveryTest : public ::testing::Test {
     root = ::mkdtemp(pattern.data());
   }
   void TearDown() override { fs::remove_all(root); }
+
+  fs::path copies() const { return root / "state" / "vgasprite" / "recovered"; }
+  std::vector<fs::path> copyFiles() const {
+    std::vector<fs::path> found;
+    std::error_code code;
+    for (const auto& item : fs::directory_iterator(copies(), code))
+      if (item.path().extension() == ".qba") found.push_back(item.path());
+    return found;
+  }
 
   // Runs the editor: optionally holds the left button over grid cell (1, 1) for two passes,
   // then presses Esc. Returns the exit status; stderr is kept in `errors`.
@@ -77,7 +153,7 @@ class RecoveryTest : public ::testing::Test {
   std::string errors;
 };
 
-TEST_F(RecoveryTest, PaintingThenEscWritesTheFramesAsSaveWould) {
+TEST_F(RecoveryTest, PaintingThenEscKeepsTheFramesAsSaveWould) {
   ScopedEnv state("XDG_STATE_HOME", (root / "state").string());
   TestHost host;
   Editor editor(host);
@@ -87,55 +163,69 @@ TEST_F(RecoveryTest, PaintingThenEscWritesTheFramesAsSaveWould) {
   ASSERT_EQ(editor.frames.at(1, 1, 1), 15) << "the session did not paint";
   ASSERT_LT(host.passes, host.passLimit) << "Esc did not end the editor";
 
-  const fs::path copy = root / "state" / "vgasprite" / "last-session.qba";
-  EXPECT_EQ(errors, "vgasprite: unsaved frames kept in " + copy.string() + "\n");
-  const std::vector<std::uint8_t> bytes = readAll(copy);
+  const std::vector<fs::path> files = copyFiles();
+  ASSERT_EQ(files.size(), 1u) << errors;
+  EXPECT_EQ(errors, "vgasprite: unsaved frames kept in " + files[0].string() +
+                        "; get them back with: vgasprite --recover\n");
+  const std::vector<std::uint8_t> bytes = readAll(files[0]);
   ASSERT_EQ(bytes.size(), kStripFileBytes);
   EXPECT_EQ(bytes[kStripHeaderBytes + 9000], 0x5A);
-  FrameStore loaded;
-  ASSERT_TRUE(framesFromStripFile(bytes, loaded).ok());
-  for (int f = 1; f <= kSpriteFrames; ++f)
-    for (int x = 1; x <= kFrameSize; ++x)
-      for (int y = 1; y <= kFrameSize; ++y)
-        ASSERT_EQ(loaded.at(f, x, y), editor.frames.at(f, x, y)) << f << ":" << x << "," << y;
-  EXPECT_EQ(fs::status(copy.parent_path()).permissions() & fs::perms::all, fs::perms::owner_all);
-  // Nothing but the copy is left in the folder.
-  EXPECT_EQ(std::distance(fs::directory_iterator(copy.parent_path()), fs::directory_iterator()), 1);
+  EXPECT_TRUE(sameFrames(decoded(bytes), editor.frames));
+  // The note beside it names the folder the session worked in.
+  fs::path note = files[0];
+  note.replace_extension(".txt");
+  const RecoveryNote read = parseRecoveryNote(std::string(
+      reinterpret_cast<const char*>(readAll(note).data()), readAll(note).size()));
+  EXPECT_EQ(read.folder, fs::current_path().string());
+  for (const fs::path& folder : {copies(), copies().parent_path()})
+    EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
+  // Nothing but the copy and its note is left: no temporary files.
+  EXPECT_EQ(std::distance(fs::directory_iterator(copies()), fs::directory_iterator()), 2);
 }
 
-TEST_F(RecoveryTest, NothingIsWrittenWhenTheFramesAreUnchanged) {
+// Sessions that leave nothing unsaved write nothing at all.
+TEST_F(RecoveryTest, NothingIsKeptWithoutUnsavedWork) {
+  struct Case {
+    const char* name;
+    void (*setUp)(Editor&);
+  };
+  const Case cases[] = {
+      {"unchanged", [](Editor&) {}},
+      {"equal to the last load or save",
+       [](Editor& e) {
+         e.frames.at(4, 2, 3) = 9;
+         e.rememberStoredFrames();
+       }},
+      {"emptied after a load",
+       [](Editor& e) {
+         e.storedFrames.at(4, 2, 3) = 9;  // as a loaded file had it; the frames are empty now
+       }},
+  };
   ScopedEnv state("XDG_STATE_HOME", (root / "state").string());
-  TestHost host;
-  Editor editor(host);
-  ASSERT_EQ(runSession(editor, host, false), 0);
-  EXPECT_EQ(errors, "");
-  EXPECT_FALSE(fs::exists(root / "state"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestHost host;
+    Editor editor(host);
+    c.setUp(editor);
+    ASSERT_EQ(runSession(editor, host, false), 0);
+    EXPECT_EQ(errors, "");
+    EXPECT_FALSE(fs::exists(root / "state"));
+  }
 }
 
-TEST_F(RecoveryTest, FramesEqualToTheLastLoadOrSaveNeedNoCopy) {
-  ScopedEnv state("XDG_STATE_HOME", (root / "state").string());
-  TestHost host;
-  Editor editor(host);
-  editor.frames.at(4, 2, 3) = 9;
-  editor.rememberStoredFrames();  // as a Load of such a file leaves it
-  ASSERT_EQ(runSession(editor, host, false), 0);
-  EXPECT_EQ(errors, "");
-  EXPECT_FALSE(fs::exists(root / "state"));
-}
-
-// Where the copy goes, for the settings of XDG_STATE_HOME and HOME.
-TEST_F(RecoveryTest, PathFollowsTheStateFolderRules) {
+// Where the copies go, for the settings of XDG_STATE_HOME and HOME.
+TEST_F(RecoveryTest, StateFolderFollowsTheRules) {
   struct Case {
     const char* name;
     std::optional<std::string> state, home;
-    std::optional<std::string> expected;  // nullopt: no path
+    std::optional<std::string> expected;  // nullopt: no folder
   };
   const std::string r = root.string();
   const Case cases[] = {
-      {"state set", r + "/s", r + "/h", r + "/s/vgasprite/last-session.qba"},
-      {"state unset", std::nullopt, r + "/h", r + "/h/.local/state/vgasprite/last-session.qba"},
-      {"state empty", "", r + "/h", r + "/h/.local/state/vgasprite/last-session.qba"},
-      {"state relative", "rel/state", r + "/h", r + "/h/.local/state/vgasprite/last-session.qba"},
+      {"state set", r + "/s", r + "/h", r + "/s/vgasprite"},
+      {"state unset", std::nullopt, r + "/h", r + "/h/.local/state/vgasprite"},
+      {"state empty", "", r + "/h", r + "/h/.local/state/vgasprite"},
+      {"state relative", "rel/state", r + "/h", r + "/h/.local/state/vgasprite"},
       {"nothing usable", std::nullopt, std::nullopt, std::nullopt},
   };
   for (const Case& c : cases) {
@@ -143,12 +233,12 @@ TEST_F(RecoveryTest, PathFollowsTheStateFolderRules) {
     ScopedEnv state("XDG_STATE_HOME", c.state);
     ScopedEnv home("HOME", c.home);
     std::string error;
-    const std::optional<fs::path> path = recoveryCopyPath(error);
+    const std::optional<fs::path> folder = stateFolder(error);
     if (c.expected) {
-      ASSERT_TRUE(path.has_value()) << error;
-      EXPECT_EQ(path->string(), *c.expected);
+      ASSERT_TRUE(folder.has_value()) << error;
+      EXPECT_EQ(folder->string(), *c.expected);
     } else {
-      EXPECT_FALSE(path.has_value());
+      EXPECT_FALSE(folder.has_value());
       EXPECT_FALSE(error.empty());
     }
   }
@@ -162,25 +252,15 @@ TEST_F(RecoveryTest, AFailedCopyIsReportedAndChangesNothingElse) {
   Editor editor(host);
   ASSERT_EQ(runSession(editor, host, true), 0);
   EXPECT_EQ(errors.rfind("vgasprite: cannot keep the unsaved frames", 0), 0u) << errors;
-  EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+  // The journal's failure and the ending's are each said once.
+  EXPECT_LE(std::count(errors.begin(), errors.end(), '\n'), 2) << errors;
   EXPECT_EQ(readAll(root / "blocker"), std::vector<std::uint8_t>{'x'});
+  EXPECT_EQ(editor.frames.at(1, 1, 1), 15);
 }
 
-TEST_F(RecoveryTest, AnEarlierCopyIsReplaced) {
-  ScopedEnv state("XDG_STATE_HOME", root.string());
-  fs::create_directories(root / "vgasprite");
-  std::ofstream(root / "vgasprite" / "last-session.qba") << "old";
-  TestHost host;
-  Editor editor(host);
-  ASSERT_EQ(runSession(editor, host, true), 0);
-  const std::vector<std::uint8_t> bytes = readAll(root / "vgasprite" / "last-session.qba");
-  ASSERT_EQ(bytes.size(), kStripFileBytes);
-  EXPECT_EQ(bytes, stripFileFromFrames(editor.frames));
-}
-
-// The window closed or the script ran out: the host ends the editor, and the copy is written too.
+// The window closed or the script ran out: the host ends the editor, and the copy is kept too.
 TEST_F(RecoveryTest, AnEndFromTheHostAlsoKeepsTheFrames) {
-  ScopedEnv state("XDG_STATE_HOME", root.string());
+  ScopedEnv state("XDG_STATE_HOME", (root / "state").string());
   TestHost host;
   Editor editor(host);
   host.passLimit = 3;
@@ -191,7 +271,271 @@ TEST_F(RecoveryTest, AnEndFromTheHostAlsoKeepsTheFrames) {
   EXPECT_EQ(runEditor(editor), 0);
   errors = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(editor.frames.at(1, 2, 3), 15);
-  EXPECT_TRUE(fs::exists(root / "vgasprite" / "last-session.qba")) << errors;
+  EXPECT_EQ(copyFiles().size(), 1u) << errors;
+}
+
+// Twelve sessions end unsaved: the ten newest are kept, listed newest first.
+TEST_F(RecoveryTest, TheTenNewestEndingsAreKeptAndListed) {
+  ScopedEnv state("XDG_STATE_HOME", (root / "state").string());
+  for (int session = 1; session <= 12; ++session) {
+    TestHost host;
+    Editor editor(host);
+    // Session k leaves frames 1..(k mod 10 + 1) used.
+    for (int f = 1; f <= session % 10 + 1; ++f) editor.frames.at(f, 5, 5) = 4;
+    ASSERT_EQ(runSession(editor, host, false), 0);
+  }
+  ASSERT_EQ(copyFiles().size(), kRecoveryCopiesKept);
+  std::string error;
+  const std::unique_ptr<RecoveryStore> store = folderRecoveryStore(*stateFolder(error));
+  const std::string list = recoveryListText(*store);
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < list.size();) {
+    const std::size_t end = list.find('\n', at);
+    lines.push_back(list.substr(at, end - at));
+    at = end + 1;
+  }
+  ASSERT_EQ(lines.size(), kRecoveryCopiesKept) << list;
+  // Newest first: session 12 (frames 1-3), 11 (1-2), 10 (1), 9 (1-10), ... down to session 3.
+  const char* expected[] = {"frames 1-3", "frames 1-2", "frames 1 ", "frames 1-10", "frames 1-9",
+                            "frames 1-8", "frames 1-7", "frames 1-6", "frames 1-5", "frames 1-4"};
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    SCOPED_TRACE(lines[i]);
+    EXPECT_EQ(lines[i].substr(0, 4), (i + 1 < 10 ? " " : "") + std::to_string(i + 1) + "  ");
+    EXPECT_NE((lines[i] + " ").find(expected[i]), std::string::npos);
+    EXPECT_NE(lines[i].find(fs::current_path().string()), std::string::npos);
+  }
+  // The newest is what --recover opens.
+  const std::optional<RecoveredCopy> newest = recoveredCopy(*store, 1, error);
+  ASSERT_TRUE(newest) << error;
+  const FrameStore frames = decoded(newest->bytes);
+  EXPECT_EQ(frames.at(3, 5, 5), 4);
+  EXPECT_EQ(frames.at(4, 5, 5), 0);
+}
+
+TEST_F(RecoveryTest, RecoveredCopyRefusesWhatItCannotOpen) {
+  MemoryStore store;
+  std::string error;
+  EXPECT_FALSE(recoveredCopy(store, 1, error));
+  EXPECT_EQ(error, "no recovery copy is kept");
+  store.items["a"].copy = {kStripMarker, 0, 0, 54, 0};  // too short to load
+  store.items["a"].written = 5;
+  store.items["b"].copy = stripFileFromFrames(FrameStore{});
+  store.items["b"].written = 4;
+  for (int n : {0, 3, -1}) {
+    EXPECT_FALSE(recoveredCopy(store, n, error)) << n;
+    EXPECT_NE(error.find("there is no recovery copy " + std::to_string(n)), std::string::npos);
+  }
+  EXPECT_FALSE(recoveredCopy(store, 1, error));
+  EXPECT_NE(error.find("does not load"), std::string::npos) << error;
+  EXPECT_TRUE(recoveredCopy(store, 2, error)) << error;
+}
+
+TEST_F(RecoveryTest, FramesUsedText) {
+  struct Case {
+    std::vector<int> used;
+    const char* expected;
+  };
+  const Case cases[] = {{{}, "none"},           {{1}, "1"},
+                        {{1, 2, 3, 5}, "1-3,5"}, {{2, 4, 6, 7, 8, 9, 10}, "2,4,6-10"}};
+  for (const Case& c : cases) {
+    FrameStore frames;
+    for (int f : c.used) frames.at(f, 30, 30) = 1;
+    EXPECT_EQ(framesUsedText(frames), c.expected);
+  }
+}
+
+TEST_F(RecoveryTest, TheNoticeAsksOnlyWhileTheNewestCopyIsNewerThanTheLastSave) {
+  MemoryStore store;
+  EXPECT_FALSE(recoveryNotice(store));
+  store.items["x"] = {stripFileFromFrames(FrameStore{}), "", 2'000'000'000};
+  std::optional<RecoveryNotice> notice = recoveryNotice(store);
+  ASSERT_TRUE(notice);
+  EXPECT_NE(notice->line.find("vgasprite --recover"), std::string::npos);
+  EXPECT_EQ(notice->line.rfind("vgasprite: ", 0), 0u);
+  ASSERT_FALSE(notice->panelCp437.empty());
+  for (const std::string& line : notice->panelCp437) EXPECT_LE(line.size(), 20u) << line;
+  EXPECT_EQ(notice->panelCp437.back(), "vgasprite --recover");
+  EXPECT_EQ(notice->panelCp437[3], "Zur\x81" "ckholen mit");  // code page 437 ü
+  store.saved = 1'000'000'000;  // a save before the copy: still asks
+  EXPECT_TRUE(recoveryNotice(store));
+  store.saved = 3'000'000'000;  // saved since
+  EXPECT_FALSE(recoveryNotice(store));
+}
+
+// The notice shows once, in the info panel right after the first full redraw.
+TEST_F(RecoveryTest, TheNoticeShowsInTheInfoPanelAfterTheFirstRedraw) {
+  ScopedEnv state("XDG_STATE_HOME", (root / "state").string());
+  TestHost host;
+  Editor editor(host);
+  editor.startupNotice = {"Ungesicherte Arbeit", "vgasprite --recover"};
+  std::vector<int> seen;  // colour-4 pixels in rows 17 and 18, columns 60..79, per pass
+  host.passLimit = 2;
+  host.onTick = [&seen](TestHost& h, int) {
+    int count = 0;
+    for (int y = 16 * 16; y < 18 * 16; ++y)
+      for (int x = 8 * 59; x < 8 * 79; ++x) count += h.canvas->getPixel(x, y) == 4;
+    seen.push_back(count);
+  };
+  runEditor(editor);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_GT(seen[0], 100);
+  EXPECT_EQ(seen[1], seen[0]) << "the notice stays until the panel is next cleared";
+  EXPECT_TRUE(editor.startupNotice.empty());
+}
+
+// The journal on a store in memory: when it writes, what, and when it does not.
+class JournalTest : public ::testing::Test {
+ protected:
+  JournalTest() : editor(host) {}
+
+  RecoveryJournal& journal() {
+    if (!journal_) {
+      auto owned = std::make_unique<MemoryStore>();
+      store = owned.get();
+      journal_ = std::make_unique<RecoveryJournal>(std::move(owned), "", "/work/sprites",
+                                                   std::chrono::milliseconds(200));
+    }
+    return *journal_;
+  }
+  void pass() {
+    journal().passStarting(editor);
+    journal().waitUntilIdle();
+  }
+
+  TestHost host;
+  Editor editor;
+  MemoryStore* store = nullptr;
+  std::unique_ptr<RecoveryJournal> journal_;
+};
+
+TEST_F(JournalTest, WritesChangedFramesAndNothingWhileNothingChanges) {
+  pass();
+  EXPECT_EQ(store->copyWrites, 0);
+  editor.frames.at(2, 3, 4) = 7;
+  pass();
+  ASSERT_EQ(store->copyWrites, 1);
+  const std::string entry = journal().currentEntry();
+  EXPECT_TRUE(sameFrames(decoded(store->items[entry].copy), editor.frames));
+  EXPECT_EQ(parseRecoveryNote(store->items[entry].note).folder, "/work/sprites");
+  for (int i = 0; i < 5; ++i) pass();
+  EXPECT_EQ(store->copyWrites, 1) << "unchanged frames are not written again";
+}
+
+TEST_F(JournalTest, ChangesInQuickSuccessionAreWrittenTogether) {
+  editor.frames.at(1, 1, 1) = 1;
+  pass();
+  // Within the interval: the next states wait and only the last one is written.
+  for (int c = 2; c <= 6; ++c) {
+    editor.frames.at(1, 1, 1) = static_cast<std::int16_t>(c);
+    journal().passStarting(editor);
+  }
+  journal().waitUntilIdle();
+  EXPECT_EQ(store->copyWrites, 2);
+  EXPECT_EQ(decoded(store->items[journal().currentEntry()].copy).at(1, 1, 1), 6);
+}
+
+TEST_F(JournalTest, NeuOrLadenOverUnsavedFramesKeepsThemApart) {
+  editor.frames.at(1, 1, 1) = 3;
+  pass();
+  const std::string first = journal().currentEntry();
+  editor.frames.at(1, 2, 2) = 5;  // not yet seen by a pass
+  journal().framesReplacing(editor);
+  journal().waitUntilIdle();
+  EXPECT_NE(journal().currentEntry(), first);
+  const FrameStore kept = decoded(store->items[first].copy);
+  EXPECT_EQ(kept.at(1, 2, 2), 5) << "the frames as they were just before";
+  // The new sprite's work goes to a copy of its own.
+  editor.frames = FrameStore{};
+  editor.frames.at(9, 9, 9) = 2;
+  pass();
+  EXPECT_EQ(store->items.size(), 2u);
+  EXPECT_EQ(decoded(store->items[journal().currentEntry()].copy).at(9, 9, 9), 2);
+  EXPECT_EQ(decoded(store->items[first].copy).at(9, 9, 9), 0);
+}
+
+TEST_F(JournalTest, ASaveDropsTheSessionsCopyAndIsNoted) {
+  editor.frames.at(1, 1, 1) = 3;
+  pass();
+  ASSERT_EQ(store->items.size(), 1u);
+  editor.rememberStoredFrames();
+  journal().framesSaved(editor);
+  journal().waitUntilIdle();
+  EXPECT_TRUE(store->items.empty());
+  EXPECT_TRUE(store->saved.has_value());
+  ::testing::internal::CaptureStderr();
+  journal().finish(editor);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_TRUE(store->items.empty());
+}
+
+TEST_F(JournalTest, TheEndingWritesTheLastFramesAtOnce) {
+  editor.frames.at(1, 1, 1) = 3;
+  pass();
+  editor.frames.at(1, 1, 1) = 4;
+  journal().passStarting(editor);  // waiting for its interval when the editor ends
+  ::testing::internal::CaptureStderr();
+  journal().finish(editor);
+  const std::string errors = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(errors, "vgasprite: unsaved frames kept in memory:" + journal().currentEntry() +
+                        "; get them back with: vgasprite --recover\n");
+  EXPECT_EQ(decoded(store->items[journal().currentEntry()].copy).at(1, 1, 1), 4);
+}
+
+TEST_F(JournalTest, AFailingStoreIsReportedOnce) {
+  journal();
+  store->failWith = "cannot write: disk full";
+  ::testing::internal::CaptureStderr();
+  for (int c = 1; c <= 3; ++c) {
+    editor.frames.at(1, 1, 1) = static_cast<std::int16_t>(c);
+    pass();
+  }
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "vgasprite: cannot keep the unsaved frames: cannot write: disk full\n");
+}
+
+// Laden tells the listener only once the new file has passed its check, with the old frames.
+TEST_F(RecoveryTest, LadenAnnouncesTheReplacementOnlyForAFileThatLoads) {
+  struct Recorder final : FrameListener {
+    std::vector<std::int16_t> seen;
+    void framesReplacing(const Editor& e) override { seen.push_back(e.frames.at(1, 1, 1)); }
+  } recorder;
+  TestHost host;
+  Editor editor(host);
+  editor.frameListener = &recorder;
+  editor.frames.at(1, 1, 1) = 6;
+  std::ofstream(root / "bad.qba") << "no";
+  std::vector<std::uint8_t> good = stripFileFromFrames(FrameStore{});
+  std::ofstream(root / "good.qba", std::ios::binary)
+      .write(reinterpret_cast<const char*>(good.data()), static_cast<std::streamsize>(good.size()));
+  editor.state.fileName = (root / "bad").string();
+  EXPECT_FALSE(loadStripFile(editor).ok());
+  EXPECT_TRUE(recorder.seen.empty());
+  editor.state.fileName = (root / "good").string();
+  EXPECT_TRUE(loadStripFile(editor).ok());
+  EXPECT_EQ(recorder.seen, std::vector<std::int16_t>{6});
+  editor.frameListener = &editor.noFrameListener;
+}
+
+// Neu over unsaved work in a real session: the old frames are in the list afterwards.
+TEST_F(RecoveryTest, NeuOverUnsavedFramesKeepsThem) {
+  ScopedEnv state("XDG_STATE_HOME", (root / "state").string());
+  TestHost host;
+  Editor editor(host);
+  host.passLimit = 60;
+  host.onTick = [](TestHost& h, int pass) {
+    if (pass == 1) h.moveTo(12, 12, true);  // paint cell (1, 1)
+    if (pass == 3) h.moveTo(45, 440, true);  // "Neu"
+    if (pass == 4) h.moveTo(300, 300);
+    if (pass == 6) h.pressKey("\x1b");
+  };
+  ::testing::internal::CaptureStderr();
+  ASSERT_EQ(runEditor(editor), 0);
+  errors = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(editor.frames.at(1, 1, 1), 0) << "Neu did not run";
+  const std::vector<fs::path> files = copyFiles();
+  ASSERT_EQ(files.size(), 1u) << errors;
+  EXPECT_EQ(decoded(readAll(files[0])).at(1, 1, 1), 15);
+  EXPECT_NE(errors.find("vgasprite --list-recovered"), std::string::npos) << errors;
 }
 
 }  // namespace

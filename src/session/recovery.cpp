@@ -72,7 +72,7 @@ std::string framesUsedText(const FrameStore& frames) {
     while (last < kSpriteFrames && frameUsed(frames, last + 1)) ++last;
     if (!text.empty()) text += ',';
     text += std::to_string(f);
-    if (last > f) text += "-" + std::to_string(last);
+    if (last > f) text.append("-").append(std::to_string(last));
     f = last;
   }
   return text.empty() ? "none" : text;
@@ -97,10 +97,12 @@ std::string recoveryListText(RecoveryStore& store) {
     const RecoveryNote note = parseRecoveryNote(store.readNote(entry.name));
     char number[16];
     std::snprintf(number, sizeof number, "%2d", ++n);
-    text += std::string(number) + "  " + localTimeText(entry.written) + "  " + frames;
-    text += "  " + (note.folder.empty() ? std::string("(folder unknown)") : note.folder);
-    if (!note.file.empty()) text += "  (" + note.file + ")";
-    text += '\n';
+    const std::string parts[] = {number, localTimeText(entry.written), frames,
+                                 note.folder.empty() ? "(folder unknown)" : note.folder};
+    text.append(parts[0]);
+    for (std::size_t i = 1; i < std::size(parts); ++i) text.append("  ").append(parts[i]);
+    if (!note.file.empty()) text.append("  (").append(note.file).append(")");
+    text.push_back('\n');
   }
   return text;
 }
@@ -148,8 +150,9 @@ std::optional<RecoveryNotice> recoveryNotice(RecoveryStore& store) {
   const std::tm parts = localTime(newest);
   char date[32];
   std::strftime(date, sizeof date, "vom %d.%m.%Y %H:%M", &parts);
-  for (const char* line : {"Ungesicherte Arbeit", date, "ist aufbewahrt.", "Zur\xc3\xbc" "ckholen mit",
-                           "vgasprite --recover"})
+  const char* const lines[] = {"Ungesicherte Arbeit", date, "ist aufbewahrt.",
+                               "Zur\xc3\xbc" "ckholen mit", "vgasprite --recover"};
+  for (const char* line : lines)
     notice.panelCp437.push_back(cp437FromUtf8(line));
   return notice;
 }

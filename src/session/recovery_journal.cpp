@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <ctime>
 #include <span>
@@ -30,7 +31,7 @@ bool allEmpty(const FrameStore& frames) {
   return true;
 }
 
-// "20261224-031011-4242": the session's start in UTC and the process, unique on this machine.
+// "20261224-031011-4242": the session's start in UTC and the process.
 std::string entryBase() {
   const std::time_t now = std::time(nullptr);
   std::tm parts{};
@@ -38,6 +39,14 @@ std::string entryBase() {
   char text[32];
   std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &parts);
   return std::string(text) + "-" + std::to_string(::getpid());
+}
+
+// Entries of one process are numbered through all its sessions, so names never repeat.
+std::string newEntryName(const std::string& base) {
+  static std::atomic<int> entries{0};
+  char number[16];
+  std::snprintf(number, sizeof number, "%04d", ++entries);
+  return base + "-" + number;
 }
 
 void printLine(const std::string& line) { std::fprintf(stderr, "vgasprite: %s\n", line.c_str()); }
@@ -49,12 +58,13 @@ bool framesNeedRecovery(const Editor& editor) {
 }
 
 RecoveryJournal::RecoveryJournal(std::unique_ptr<RecoveryStore> store, std::string storeError,
-                                 std::string folder)
+                                 std::string folder, std::chrono::milliseconds interval)
     : store_(std::move(store)),
       storeError_(std::move(storeError)),
       folder_(std::move(folder)),
       entryBase_(entryBase()),
-      entry_(entryBase_ + "-1") {
+      entry_(newEntryName(entryBase_)),
+      interval_(interval) {
   if (store_) worker_ = std::thread([this] { work(); });
 }
 
@@ -95,7 +105,7 @@ void RecoveryJournal::passStarting(const Editor& editor) {
 void RecoveryJournal::framesReplacing(const Editor& editor) {
   if (!store_ || !framesNeedRecovery(editor)) return;
   enqueue(snapshot(JobKind::Keep, editor));
-  entry_ = entryBase_ + "-" + std::to_string(++entryNumber_);
+  entry_ = newEntryName(entryBase_);
   recheck_ = true;
 }
 
@@ -158,7 +168,7 @@ void RecoveryJournal::work() {
     lock.lock();
     busy_ = false;
     if (job.kind == JobKind::Update)
-      nextUpdateAt_ = std::chrono::steady_clock::now() + kWriteInterval;
+      nextUpdateAt_ = std::chrono::steady_clock::now() + interval_;
     if (jobs_.empty()) idle_.notify_all();
   }
 }

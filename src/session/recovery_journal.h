@@ -35,7 +35,9 @@ class RecoveryJournal final : public FrameListener {
 
   // `store` null: nothing can be kept; `storeError` says why when an ending has unsaved frames.
   // `folder` is where the session's Load and Save work, for the copies' notes.
-  RecoveryJournal(std::unique_ptr<RecoveryStore> store, std::string storeError, std::string folder);
+  // `interval` is kWriteInterval but in tests.
+  RecoveryJournal(std::unique_ptr<RecoveryStore> store, std::string storeError, std::string folder,
+                  std::chrono::milliseconds interval = kWriteInterval);
   ~RecoveryJournal() override;
   RecoveryJournal(const RecoveryJournal&) = delete;
   RecoveryJournal& operator=(const RecoveryJournal&) = delete;
@@ -77,8 +79,8 @@ class RecoveryJournal final : public FrameListener {
   std::string storeError_;
   std::string folder_;
   std::string entryBase_;
-  int entryNumber_ = 1;
   std::string entry_;
+  std::chrono::milliseconds interval_;
 
   // Main thread only.
   FrameStore lastSeen_;
