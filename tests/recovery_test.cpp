@@ -174,8 +174,8 @@ TEST_F(RecoveryTest, PaintingThenEscKeepsTheFramesAsSaveWould) {
   // The note beside it names the folder the session worked in.
   fs::path note = files[0];
   note.replace_extension(".txt");
-  const RecoveryNote read = parseRecoveryNote(std::string(
-      reinterpret_cast<const char*>(readAll(note).data()), readAll(note).size()));
+  const RecoveryNote read = parseRecoveryNote(
+      std::string(reinterpret_cast<const char*>(readAll(note).data()), readAll(note).size()));
   EXPECT_EQ(read.folder, fs::current_path().string());
   for (const fs::path& folder : {copies(), copies().parent_path()})
     EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
@@ -296,8 +296,8 @@ TEST_F(RecoveryTest, TheTenNewestEndingsAreKeptAndListed) {
   }
   ASSERT_EQ(lines.size(), kRecoveryCopiesKept) << list;
   // Newest first: session 12 (frames 1-3), 11 (1-2), 10 (1), 9 (1-10), ... down to session 3.
-  const char* expected[] = {"frames 1-3", "frames 1-2", "frames 1 ", "frames 1-10", "frames 1-9",
-                            "frames 1-8", "frames 1-7", "frames 1-6", "frames 1-5", "frames 1-4"};
+  const char* expected[] = {"frames 1-3", "frames 1-2", "frames 1 ",  "frames 1-10", "frames 1-9",
+                            "frames 1-8", "frames 1-7", "frames 1-6", "frames 1-5",  "frames 1-4"};
   for (std::size_t i = 0; i < lines.size(); ++i) {
     SCOPED_TRACE(lines[i]);
     EXPECT_EQ(lines[i].substr(0, 4), (i + 1 < 10 ? " " : "") + std::to_string(i + 1) + "  ");
@@ -335,8 +335,8 @@ TEST_F(RecoveryTest, FramesUsedText) {
     std::vector<int> used;
     const char* expected;
   };
-  const Case cases[] = {{{}, "none"},           {{1}, "1"},
-                        {{1, 2, 3, 5}, "1-3,5"}, {{2, 4, 6, 7, 8, 9, 10}, "2,4,6-10"}};
+  const Case cases[] = {
+      {{}, "none"}, {{1}, "1"}, {{1, 2, 3, 5}, "1-3,5"}, {{2, 4, 6, 7, 8, 9, 10}, "2,4,6-10"}};
   for (const Case& c : cases) {
     FrameStore frames;
     for (int f : c.used) frames.at(f, 30, 30) = 1;
@@ -355,7 +355,9 @@ TEST_F(RecoveryTest, TheNoticeAsksOnlyWhileTheNewestCopyIsNewerThanTheLastSave) 
   ASSERT_FALSE(notice->panelCp437.empty());
   for (const std::string& line : notice->panelCp437) EXPECT_LE(line.size(), 20u) << line;
   EXPECT_EQ(notice->panelCp437.back(), "vgasprite --recover");
-  EXPECT_EQ(notice->panelCp437[3], "Zur\x81" "ckholen mit");  // code page 437 ü
+  EXPECT_EQ(notice->panelCp437[3],
+            "Zur\x81"
+            "ckholen mit");     // code page 437 ü
   store.saved = 1'000'000'000;  // a save before the copy: still asks
   EXPECT_TRUE(recoveryNotice(store));
   store.saved = 3'000'000'000;  // saved since
@@ -523,7 +525,7 @@ TEST_F(RecoveryTest, NeuOverUnsavedFramesKeepsThem) {
   Editor editor(host);
   host.passLimit = 60;
   host.onTick = [](TestHost& h, int pass) {
-    if (pass == 1) h.moveTo(12, 12, true);  // paint cell (1, 1)
+    if (pass == 1) h.moveTo(12, 12, true);   // paint cell (1, 1)
     if (pass == 3) h.moveTo(45, 440, true);  // "Neu"
     if (pass == 4) h.moveTo(300, 300);
     if (pass == 6) h.pressKey("\x1b");

@@ -55,8 +55,7 @@ std::string StripLoadResult::germanCause() const {
 FileResult saveStripFile(Editor& editor, const WriteOptions& options) {
   std::vector<std::uint8_t>& buffer = editor.state.stripBuffer;
   captureStrip(editor.canvas, buffer);
-  return writeFile(stripFilePath(editor.state.fileName), stripFileFromBuffer(buffer),
-                             options);
+  return writeFile(stripFilePath(editor.state.fileName), stripFileFromBuffer(buffer), options);
 }
 
 StripLoadResult loadStripFile(Editor& editor) {

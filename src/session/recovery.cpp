@@ -145,15 +145,16 @@ std::optional<RecoveryNotice> recoveryNotice(RecoveryStore& store) {
     return std::nullopt;
   RecoveryNotice notice;
   const std::string when = localTimeText(newest);
-  notice.line = "vgasprite: unsaved frames of " + when +
-                " are kept; get them back with: vgasprite --recover";
+  notice.line =
+      "vgasprite: unsaved frames of " + when + " are kept; get them back with: vgasprite --recover";
   const std::tm parts = localTime(newest);
   char date[32];
   std::strftime(date, sizeof date, "vom %d.%m.%Y %H:%M", &parts);
   const char* const lines[] = {"Ungesicherte Arbeit", date, "ist aufbewahrt.",
-                               "Zur\xc3\xbc" "ckholen mit", "vgasprite --recover"};
-  for (const char* line : lines)
-    notice.panelCp437.push_back(cp437FromUtf8(line));
+                               "Zur\xc3\xbc"
+                               "ckholen mit",
+                               "vgasprite --recover"};
+  for (const char* line : lines) notice.panelCp437.push_back(cp437FromUtf8(line));
   return notice;
 }
 

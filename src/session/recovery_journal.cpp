@@ -129,8 +129,8 @@ void RecoveryJournal::enqueue(Job job) {
     // A newer state of the same copy replaces one that is still waiting.
     if (job.kind != JobKind::NoteSave) {
       for (auto it = jobs_.begin(); it != jobs_.end();) {
-        const bool superseded = it->entry == job.entry && it->kind != JobKind::NoteSave &&
-                                it->kind != JobKind::Keep;
+        const bool superseded =
+            it->entry == job.entry && it->kind != JobKind::NoteSave && it->kind != JobKind::Keep;
         it = superseded ? jobs_.erase(it) : it + 1;
       }
     }
@@ -167,8 +167,7 @@ void RecoveryJournal::work() {
     perform(job);
     lock.lock();
     busy_ = false;
-    if (job.kind == JobKind::Update)
-      nextUpdateAt_ = std::chrono::steady_clock::now() + interval_;
+    if (job.kind == JobKind::Update) nextUpdateAt_ = std::chrono::steady_clock::now() + interval_;
     if (jobs_.empty()) idle_.notify_all();
   }
 }

@@ -12,8 +12,8 @@
 //   journal.finish(editor);
 #pragma once
 
-#include <condition_variable>
 #include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <memory>
 #include <mutex>

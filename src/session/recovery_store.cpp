@@ -4,37 +4,16 @@
 #include <sys/stat.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <system_error>
 
 #include "files/strip_file.h"
+#include "platform/safe_file.h"
 
 namespace vgasprite {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::optional<fs::path> absoluteFolder(const char* variable) {
-  const char* value = std::getenv(variable);
-  if (value == nullptr || *value == '\0') return std::nullopt;
-  fs::path folder(value);
-  if (!folder.is_absolute()) return std::nullopt;
-  return folder;
-}
-
-// Creates the missing folders of the path, each private to the user as state folders should be.
-void createFolders(const fs::path& folder, std::error_code& code) {
-  fs::path partial;
-  for (const fs::path& part : folder) {
-    partial /= part;
-    if (fs::is_directory(partial, code)) continue;
-    if (!fs::create_directory(partial, code) && code) return;
-    fs::permissions(partial, fs::perms::owner_all, fs::perm_options::replace, code);
-    if (code) return;
-  }
-  code.clear();
-}
 
 // Entry names are made by the journal; anything else in the folder is not ours to list.
 bool isEntryName(std::string_view name) {
@@ -77,7 +56,7 @@ class FolderStore final : public RecoveryStore {
   }
 
   std::optional<std::vector<std::uint8_t>> readCopy(std::string_view name) override {
-    ReadResult read = readFileBytes(copyPath(name));
+    ReadResult read = readStripFileBytes(copyPath(name));
     if (!read.status.ok()) return std::nullopt;
     return std::move(read.bytes);
   }
@@ -114,18 +93,14 @@ class FolderStore final : public RecoveryStore {
 
  private:
   fs::path copies() const { return folder_ / "recovered"; }
-  fs::path copyPath(std::string_view name) const {
-    return copies() / (std::string(name) + ".qba");
-  }
-  fs::path notePath(std::string_view name) const {
-    return copies() / (std::string(name) + ".txt");
-  }
+  fs::path copyPath(std::string_view name) const { return copies() / (std::string(name) + ".qba"); }
+  fs::path notePath(std::string_view name) const { return copies() / (std::string(name) + ".txt"); }
 
   StoreResult write(const fs::path& path, std::span<const std::uint8_t> bytes) {
     std::error_code code;
-    createFolders(path.parent_path(), code);
-    if (code) return {"cannot create " + path.parent_path().string() + ": " + code.message()};
-    const FileResult written = writeFileAtomically(path, bytes);
+    if (!createPrivateFolders(path.parent_path(), code))
+      return {"cannot create " + path.parent_path().string() + ": " + code.message()};
+    const FileResult written = writeFile(path, bytes);
     if (!written.ok()) return {"cannot write " + path.string() + ": " + written.message()};
     return {};
   }
@@ -138,19 +113,6 @@ class FolderStore final : public RecoveryStore {
 WallTime wallTimeNow() {
   using namespace std::chrono;
   return duration_cast<nanoseconds>(system_clock::now().time_since_epoch()).count();
-}
-
-std::optional<fs::path> stateFolder(std::string& error) {
-  std::optional<fs::path> state = absoluteFolder("XDG_STATE_HOME");
-  if (!state) {
-    const std::optional<fs::path> home = absoluteFolder("HOME");
-    if (!home) {
-      error = "neither XDG_STATE_HOME nor HOME names a folder";
-      return std::nullopt;
-    }
-    state = *home / ".local" / "state";
-  }
-  return *state / "vgasprite";
 }
 
 std::unique_ptr<RecoveryStore> folderRecoveryStore(const fs::path& folder) {

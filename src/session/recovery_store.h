@@ -19,8 +19,8 @@ using WallTime = std::int64_t;
 WallTime wallTimeNow();
 
 struct RecoveryEntry {
-  std::string name;   // the store's name for it, e.g. "20261224-031011-4242-1"
-  WallTime written{}; // when its copy was last written
+  std::string name;    // the store's name for it, e.g. "20261224-031011-4242-1"
+  WallTime written{};  // when its copy was last written
 };
 
 // A store operation that can fail: empty `error` means done.
@@ -50,12 +50,9 @@ class RecoveryStore {
   virtual std::string location(std::string_view name) = 0;
 };
 
-// The state folder: $XDG_STATE_HOME/vgasprite, or ~/.local/state/vgasprite when XDG_STATE_HOME
-// is unset, empty or not an absolute path. Nullopt (with error set) when neither gives a folder.
-std::optional<std::filesystem::path> stateFolder(std::string& error);
-
-// Copies as recovered/NAME.qba with the note recovered/NAME.txt in the folder; the time of the
-// last save in last-save. Folders are made on the first write, private to the user.
+// Copies as recovered/NAME.qba with the note recovered/NAME.txt in the folder (normally the
+// state folder, platform/safe_file.h's stateFolder); the time of the last save in last-save.
+// Folders are made on the first write, private to the user.
 std::unique_ptr<RecoveryStore> folderRecoveryStore(const std::filesystem::path& folder);
 
 }  // namespace vgasprite
