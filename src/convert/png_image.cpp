@@ -175,6 +175,9 @@ bool decodeRows(png_structp png, png_infop info, RgbaImage& image, std::size_t m
   return true;
 }
 
+// A path as error messages show it: escaped and at most 200 bytes.
+std::string named(const std::string& path) { return escapedPrefix(path, 200); }
+
 }  // namespace
 
 PngResult encodeIndexedPng(const IndexedPng& image, std::vector<std::uint8_t>& out) {
@@ -231,7 +234,7 @@ PngResult encodeIndexedPng(const IndexedPng& image, std::vector<std::uint8_t>& o
 PngResult writeIndexedPng(const std::string& path, const IndexedPng& image) {
   std::vector<std::uint8_t> bytes;
   if (PngResult result = encodeIndexedPng(image, bytes); !result) {
-    return {path + ": " + result.error, result.failure};
+    return {named(path) + ": " + result.error, result.failure};
   }
   return writeOutputFile(path, bytes);
 }
@@ -263,13 +266,13 @@ PngResult decodePngRgba(std::span<const std::uint8_t> bytes, RgbaImage& image,
 PngResult readPngRgba(const std::string& path, RgbaImage& image, std::size_t maxPixels,
                       PngSizeCheck checkSize) {
   InputFile file(path);
-  if (!file.ok()) return {path + ": " + file.status().message(), PngFailure::NoInput};
+  if (!file.ok()) return {named(path) + ": " + file.status().message(), PngFailure::NoInput};
   // The signature and the header first: a wrong or huge file is refused before it is read.
   std::vector<std::uint8_t> bytes;
   if (!file.read(bytes, kPngHeaderBytes))
-    return {path + ": " + file.status().message(), PngFailure::Io};
+    return {named(path) + ": " + file.status().message(), PngFailure::Io};
   if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0)
-    return {path + ": not a PNG file", PngFailure::BadData};
+    return {named(path) + ": not a PNG file", PngFailure::BadData};
   if (bytes.size() == kPngHeaderBytes && std::memcmp(bytes.data() + 12, "IHDR", 4) == 0) {
     const auto word = [&](std::size_t at) {
       return static_cast<std::size_t>(bytes[at]) << 24 |
@@ -278,24 +281,24 @@ PngResult readPngRgba(const std::string& path, RgbaImage& image, std::size_t max
     };
     const std::size_t width = word(16), height = word(20);
     if (width != 0 && height != 0 && (width > maxPixels / height))
-      return {path + ": the image of " + std::to_string(width) + " x " + std::to_string(height) +
+      return {named(path) + ": the image of " + std::to_string(width) + " x " + std::to_string(height) +
                   " pixels is too large",
               PngFailure::BadData};
     if (checkSize != nullptr && width <= 0x7FFFFFFF && height <= 0x7FFFFFFF) {
       const std::string refused = checkSize(static_cast<int>(width), static_cast<int>(height));
-      if (!refused.empty()) return {path + ": " + refused, PngFailure::BadData};
+      if (!refused.empty()) return {named(path) + ": " + refused, PngFailure::BadData};
     }
   }
   if (file.size() && *file.size() > kMaxPngFileBytes)
-    return {path + ": the file is larger than " + std::to_string(kMaxPngFileBytes >> 20) + " MiB",
+    return {named(path) + ": the file is larger than " + std::to_string(kMaxPngFileBytes >> 20) + " MiB",
             PngFailure::BadData};
   if (!file.read(bytes, kMaxPngFileBytes + 1 - bytes.size()))
-    return {path + ": " + file.status().message(), PngFailure::Io};
+    return {named(path) + ": " + file.status().message(), PngFailure::Io};
   if (bytes.size() > kMaxPngFileBytes)
-    return {path + ": the file is larger than " + std::to_string(kMaxPngFileBytes >> 20) + " MiB",
+    return {named(path) + ": the file is larger than " + std::to_string(kMaxPngFileBytes >> 20) + " MiB",
             PngFailure::BadData};
   if (PngResult result = decodePngRgba(bytes, image, maxPixels, checkSize); !result) {
-    return {path + ": " + result.error, result.failure};
+    return {named(path) + ": " + result.error, result.failure};
   }
   return {};
 }
@@ -309,7 +312,7 @@ PngResult writeOutputFile(const std::string& path, std::span<const std::uint8_t>
   const FileStep step = *result.failedStep;
   const bool create = step == FileStep::Target || step == FileStep::Create ||
                       step == FileStep::Backup || step == FileStep::Rename;
-  return {path + ": " + result.message(), create ? PngFailure::CannotCreate : PngFailure::Io};
+  return {named(path) + ": " + result.message(), create ? PngFailure::CannotCreate : PngFailure::Io};
 }
 
 }  // namespace vgasprite

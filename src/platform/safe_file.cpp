@@ -592,21 +592,60 @@ ReadResult readFileBytes(const std::filesystem::path& path, std::size_t limit) {
   return result;
 }
 
+namespace {
+
+// The length of the well-formed UTF-8 sequence of a printable character (U+00A0 and above) at
+// the start of text, or 0.
+std::size_t printableUtf8Length(std::string_view text) {
+  const auto lead = static_cast<unsigned char>(text[0]);
+  std::size_t length = 0;
+  char32_t codePoint = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    codePoint = lead & 0x1Fu;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    codePoint = lead & 0x0Fu;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    codePoint = lead & 0x07u;
+  } else {
+    return 0;
+  }
+  if (text.size() < length) return 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if ((c & 0xC0) != 0x80) return 0;
+    codePoint = (codePoint << 6) | (c & 0x3Fu);
+  }
+  const char32_t lowest = length == 2 ? 0xA0 : length == 3 ? 0x800 : 0x10000;
+  if (codePoint < lowest || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
+    return 0;
+  return length;
+}
+
+}  // namespace
+
 std::string escapedPrefix(std::string_view text, std::size_t limit) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  for (std::size_t i = 0; i < text.size();) {
     const auto c = static_cast<unsigned char>(text[i]);
     std::string piece;
-    if (c >= 0x20 && c < 0x7F && c != '\\') {
-      piece = static_cast<char>(c);
+    std::size_t consumed = 1;
+    if (const std::size_t length = printableUtf8Length(text.substr(i)); length > 0) {
+      piece = text.substr(i, length);
+      consumed = length;
     } else if (c == '\\') {
       piece = "\\\\";
+    } else if (c >= 0x20 && c < 0x7F) {
+      piece = static_cast<char>(c);
     } else {
       piece = {'\\', 'x', kHex[c >> 4], kHex[c & 15]};
     }
     if (out.size() + piece.size() > limit) return out + "...";
     out += piece;
+    i += consumed;
   }
   return out;
 }

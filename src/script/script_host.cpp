@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "core/editor.h"
+#include "platform/safe_file.h"
 #include "script/script_host_outputs.h"
 #include "session/loop.h"
 
@@ -165,19 +166,32 @@ ScriptRun runScriptText(std::string_view text, PassHandlers& handlers) {
 
 int runScript(const std::string& path) {
   const bool standardInput = path == "-";
-  std::FILE* file = standardInput ? stdin : std::fopen(path.c_str(), "rb");
+  const std::string source = standardInput ? "standard input" : escapedPrefix(path, 200);
+  // Line by line with a bound on each line and on the whole, so that an endless or binary input
+  // ends with a message instead of taking all memory.
+  InputFile file(path, true);
   std::string text;
-  int error = file ? 0 : errno;
-  if (file) {
-    char chunk[65536];
-    std::size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, got);
-    if (std::ferror(file)) error = errno ? errno : EIO;
-    if (!standardInput) std::fclose(file);
+  int lineNumber = 0;
+  std::string line;
+  while (file.ok()) {
+    line.clear();
+    if (!file.readLine(line, kScriptLineBytes + 1) || line.empty()) break;
+    ++lineNumber;
+    if (line.size() > kScriptLineBytes && line.back() != '\n') {
+      std::fprintf(stderr, "script:%d: the line is longer than %zu bytes\n", lineNumber,
+                   kScriptLineBytes);
+      return kScriptErrorStatus;
+    }
+    if (text.size() + line.size() > kScriptBytes) {
+      std::fprintf(stderr, "script:%d: the script is longer than %zu MiB\n", lineNumber,
+                   kScriptBytes >> 20);
+      return kScriptErrorStatus;
+    }
+    text += line;
   }
-  if (error != 0) {
-    std::fprintf(stderr, "script:0: cannot read %s: %s\n",
-                 standardInput ? "standard input" : path.c_str(), std::strerror(error));
+  if (!file.ok()) {
+    std::fprintf(stderr, "script:%d: cannot read %s: %s\n", lineNumber, source.c_str(),
+                 file.status().message().c_str());
     return kScriptErrorStatus;
   }
   const ScriptRun run = runScriptText(text);

@@ -10,6 +10,7 @@
 // "script:LINE: message" and give exit status 2.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -20,6 +21,10 @@ namespace vgasprite {
 class PassHandlers;
 
 inline constexpr int kScriptErrorStatus = 2;
+// Bounds of what a script may be: a line, the whole script, the text of one `type`.
+inline constexpr std::size_t kScriptLineBytes = 64 * 1024;
+inline constexpr std::size_t kScriptBytes = std::size_t{16} << 20;
+inline constexpr std::size_t kTypeTextCharacters = 4096;
 
 enum class ScriptOp { NoMouse, Mouse, Pass, Key, Type, Screenshot, Dump, Frames, State };
 

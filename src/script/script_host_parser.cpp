@@ -6,6 +6,7 @@
 
 #include "script/script_host.h"
 #include "platform/cp437.h"
+#include "platform/safe_file.h"
 
 namespace vgasprite {
 
@@ -37,19 +38,21 @@ std::string_view trimmed(std::string_view text) {
   return text;
 }
 
-std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+// What the script said, quoted for an error message: a short prefix, control and binary bytes
+// escaped, so a huge or binary token cannot flood the terminal.
+std::string quoted(std::string_view text) { return "'" + escapedPrefix(text) + "'"; }
 
 std::int64_t number(std::string_view word, std::int64_t low, std::int64_t high,
                     std::string_view what) {
   std::int64_t value = 0;
   const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
   if (error == std::errc::result_out_of_range)
-    throw LineError{std::string(what) + " " + std::string(word) + " is out of range " +
+    throw LineError{std::string(what) + " " + escapedPrefix(word) + " is out of range " +
                     std::to_string(low) + ".." + std::to_string(high)};
   if (error != std::errc() || end != word.data() + word.size())
     throw LineError{"bad number " + quoted(word) + " for " + std::string(what)};
   if (value < low || value > high)
-    throw LineError{std::string(what) + " " + std::string(word) + " is out of range " +
+    throw LineError{std::string(what) + " " + escapedPrefix(word) + " is out of range " +
                     std::to_string(low) + ".." + std::to_string(high)};
   return value;
 }
@@ -86,6 +89,9 @@ std::string keyString(std::string_view name) {
 std::vector<std::string> typedKeys(std::string_view text) {
   std::vector<std::string> keys;
   while (!text.empty()) {
+    if (keys.size() == kTypeTextCharacters)
+      throw LineError{"type: the text is longer than " + std::to_string(kTypeTextCharacters) +
+                      " characters"};
     const std::optional<DecodedChar> c = decodeUtf8(text);
     if (!c) throw LineError{"type: the text is not valid UTF-8"};
     const std::optional<unsigned char> code = cp437FromCodePoint(c->codePoint);
