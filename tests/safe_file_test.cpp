@@ -523,7 +523,8 @@ TEST(SafeFile, EscapedPrefixes) {
   EXPECT_EQ(escapedPrefix(std::string("a\0\x1b[2J\xff", 7)), "a\\x00\\x1B[2J\\xFF");
   EXPECT_EQ(escapedPrefix("back\\slash"), "back\\\\slash");
   EXPECT_EQ(escapedPrefix(std::string(1000000, 'k'), 10), "kkkkkkkkkk...");
-  EXPECT_EQ(escapedPrefix("\xc3\xa4 \xe2\x82\xac"), "\xc3\xa4 \xe2\x82\xac") << "printable UTF-8 stays";
+  EXPECT_EQ(escapedPrefix("\xc3\xa4 \xe2\x82\xac"), "\xc3\xa4 \xe2\x82\xac")
+      << "printable UTF-8 stays";
   EXPECT_EQ(escapedPrefix("\xc3(\xc2\x85\xed\xa0\x80"), "\\xC3(\\xC2\\x85\\xED\\xA0\\x80")
       << "broken sequences, C1 controls and surrogates are escaped";
 }

@@ -1,6 +1,7 @@
 // vgasprite: the editor in a window, the script host, and the export and import tools.
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <new>
 #include <string>
 
 #include "convert/convert.h"
@@ -17,7 +18,8 @@ int main(int argc, char** argv) {
   std::string script;
   vgasprite::WindowOptions window;
   CLI::Option* scriptOption =
-      app.add_option("--script", script, "run without a window from a script (- for standard input)")
+      app.add_option("--script", script,
+                     "run without a window from a script (- for standard input)")
           ->type_name("FILE");
   app.add_option("--rate", window.rate, "editor passes per second in the window")
       ->check(CLI::Range(1.0, 1000.0));
@@ -30,8 +32,9 @@ int main(int argc, char** argv) {
   exportCommand->add_option("--scale", exportOptions.scale, "pixel scale 1..16 (default 1)")
       ->check(CLI::Range(1, 16));
   exportCommand->add_flag("--transparent", exportOptions.transparent, "colour 0 transparent");
-  exportCommand->add_option("--delay", exportOptions.delay,
-                            "GIF frame delay in hundredths of a second (default 10, at least 2)")
+  exportCommand
+      ->add_option("--delay", exportOptions.delay,
+                   "GIF frame delay in hundredths of a second (default 10, at least 2)")
       ->check(CLI::Range(2, 65535));
 
   vgasprite::ImportOptions importOptions;
@@ -45,8 +48,14 @@ int main(int argc, char** argv) {
     const int status = app.exit(error);
     return status == 0 ? 0 : 64;  // EX_USAGE
   }
-  if (*exportCommand) return vgasprite::runExport(exportOptions);
-  if (*importCommand) return vgasprite::runImport(importOptions);
-  if (scriptOption->count() > 0) return vgasprite::runScript(script);
-  return vgasprite::runWindow(window);
+  // Memory running out anywhere ends with a message and a status of its own, never an abort.
+  try {
+    if (*exportCommand) return vgasprite::runExport(exportOptions);
+    if (*importCommand) return vgasprite::runImport(importOptions);
+    if (scriptOption->count() > 0) return vgasprite::runScript(script);
+    return vgasprite::runWindow(window);
+  } catch (const std::bad_alloc&) {
+    std::fputs("vgasprite: out of memory\n", stderr);
+    return 71;  // EX_OSERR
+  }
 }

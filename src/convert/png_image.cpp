@@ -281,8 +281,8 @@ PngResult readPngRgba(const std::string& path, RgbaImage& image, std::size_t max
     };
     const std::size_t width = word(16), height = word(20);
     if (width != 0 && height != 0 && (width > maxPixels / height))
-      return {named(path) + ": the image of " + std::to_string(width) + " x " + std::to_string(height) +
-                  " pixels is too large",
+      return {named(path) + ": the image of " + std::to_string(width) + " x " +
+                  std::to_string(height) + " pixels is too large",
               PngFailure::BadData};
     if (checkSize != nullptr && width <= 0x7FFFFFFF && height <= 0x7FFFFFFF) {
       const std::string refused = checkSize(static_cast<int>(width), static_cast<int>(height));
@@ -290,12 +290,14 @@ PngResult readPngRgba(const std::string& path, RgbaImage& image, std::size_t max
     }
   }
   if (file.size() && *file.size() > kMaxPngFileBytes)
-    return {named(path) + ": the file is larger than " + std::to_string(kMaxPngFileBytes >> 20) + " MiB",
+    return {named(path) + ": the file is larger than " + std::to_string(kMaxPngFileBytes >> 20) +
+                " MiB",
             PngFailure::BadData};
   if (!file.read(bytes, kMaxPngFileBytes + 1 - bytes.size()))
     return {named(path) + ": " + file.status().message(), PngFailure::Io};
   if (bytes.size() > kMaxPngFileBytes)
-    return {named(path) + ": the file is larger than " + std::to_string(kMaxPngFileBytes >> 20) + " MiB",
+    return {named(path) + ": the file is larger than " + std::to_string(kMaxPngFileBytes >> 20) +
+                " MiB",
             PngFailure::BadData};
   if (PngResult result = decodePngRgba(bytes, image, maxPixels, checkSize); !result) {
     return {named(path) + ": " + result.error, result.failure};
@@ -312,7 +314,8 @@ PngResult writeOutputFile(const std::string& path, std::span<const std::uint8_t>
   const FileStep step = *result.failedStep;
   const bool create = step == FileStep::Target || step == FileStep::Create ||
                       step == FileStep::Backup || step == FileStep::Rename;
-  return {named(path) + ": " + result.message(), create ? PngFailure::CannotCreate : PngFailure::Io};
+  return {named(path) + ": " + result.message(),
+          create ? PngFailure::CannotCreate : PngFailure::Io};
 }
 
 }  // namespace vgasprite

@@ -297,6 +297,26 @@ FileResult writeSpecial(const std::filesystem::path& target, const struct stat& 
   return result;
 }
 
+// The descriptor a name like /dev/stdout or /dev/fd/3 stands for: written as it is open, so
+// that a redirection to a file is neither replaced nor cut short.
+std::optional<int> namedDescriptor(const std::filesystem::path& path) {
+  const std::string name = path.lexically_normal().string();
+  if (name == "/dev/stdout") return STDOUT_FILENO;
+  if (name == "/dev/stderr") return STDERR_FILENO;
+  for (const std::string_view prefix : {"/dev/fd/", "/proc/self/fd/"}) {
+    if (name.rfind(prefix, 0) != 0 || name.size() == prefix.size() ||
+        name.size() > prefix.size() + 6)
+      continue;
+    int fd = 0;
+    for (std::size_t i = prefix.size(); i < name.size(); ++i) {
+      if (name[i] < '0' || name[i] > '9') return std::nullopt;
+      fd = fd * 10 + (name[i] - '0');
+    }
+    return fd;
+  }
+  return std::nullopt;
+}
+
 bool sameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
@@ -427,7 +447,7 @@ FileResult checkOutput(const std::filesystem::path& path,
                        const std::vector<std::filesystem::path>& inputs) {
   if (path == "-") return {};
   struct stat info {};
-  if (::stat(resolveTarget(path).c_str(), &info) != 0) return {};  // a new file
+  if (::stat(path.c_str(), &info) != 0) return {};  // a new file
   if (std::optional<FileResult> refused = refusal(info, inputs)) return *refused;
   return {};
 }
@@ -435,18 +455,28 @@ FileResult checkOutput(const std::filesystem::path& path,
 FileResult writeFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
                      const WriteOptions& options) {
   if (path == "-") return writeToOpenFile(STDOUT_FILENO, bytes, options);
-  const std::filesystem::path target = resolveTarget(path);
+  if (const std::optional<int> fd = namedDescriptor(path)) {
+    struct stat open {};
+    if (::fstat(*fd, &open) != 0) return failure(FileStep::Target, errno);
+    if (std::optional<FileResult> refused = refusal(open, options.inputs)) return *refused;
+    return writeToOpenFile(*fd, bytes, options);
+  }
   const Producer produce = [&](int fd) { return writeAll(fd, bytes.data(), bytes.size()); };
   int createError = 0;
 
+  // What the name stands for once the system has followed every link (/dev/stdout included).
   struct stat info {};
-  if (::stat(target.c_str(), &info) != 0) {
+  if (::stat(path.c_str(), &info) != 0) {
     if (errno != ENOENT) return failure(FileStep::Target, errno);
-    return replaceAtomically(target, nullptr, produce, options, createError);
+    return replaceAtomically(resolveTarget(path), nullptr, produce, options, createError);
   }
   if (std::optional<FileResult> refused = refusal(info, options.inputs)) return *refused;
-  if (!S_ISREG(info.st_mode)) return writeSpecial(target, info, bytes, options);
+  if (!S_ISREG(info.st_mode)) return writeSpecial(path, info, bytes, options);
 
+  // The file itself, so that the rename replaces it and not a link to it.
+  std::error_code code;
+  std::filesystem::path target = std::filesystem::canonical(path, code);
+  if (code) target = resolveTarget(path);
   // A file the user may not write stays protected, as a direct write would have found.
   if (::access(target.c_str(), W_OK) != 0) return failure(FileStep::Target, errno);
   if (info.st_nlink > 1) return writeInPlace(target, info, bytes, options);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <deque>
 #include <memory>
+#include <new>
 
 #include "core/editor.h"
 #include "platform/safe_file.h"
@@ -194,7 +195,12 @@ int runScript(const std::string& path) {
                  file.status().message().c_str());
     return kScriptErrorStatus;
   }
-  const ScriptRun run = runScriptText(text);
+  ScriptRun run;
+  try {
+    run = runScriptText(text);
+  } catch (const std::bad_alloc&) {
+    run = {kScriptErrorStatus, "script:0: out of memory"};
+  }
   if (!run.error.empty()) std::fprintf(stderr, "%s\n", run.error.c_str());
   return run.status;
 }

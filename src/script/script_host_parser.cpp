@@ -4,9 +4,9 @@
 #include <optional>
 #include <utility>
 
-#include "script/script_host.h"
 #include "platform/cp437.h"
 #include "platform/safe_file.h"
+#include "script/script_host.h"
 
 namespace vgasprite {
 
