@@ -9,10 +9,10 @@
 
 namespace vgasprite {
 
-inline constexpr int kFrameSize = 30;       // cells 1..30 in x and y
-inline constexpr int kSpriteFrames = 10;    // frames 1..10
-inline constexpr int kScratchFrame = 11;    // work copy of the flips
-inline constexpr int kUndoFrame = 12;       // the undo snapshot
+inline constexpr int kFrameSize = 30;     // cells 1..30 in x and y
+inline constexpr int kSpriteFrames = 10;  // frames 1..10
+inline constexpr int kScratchFrame = 11;  // work copy of the flips
+inline constexpr int kUndoFrame = 12;     // the undo snapshot
 inline constexpr int kStripCentreY = 400;
 
 // The pointer range given to the pointer source, and the clamp applied to what it reports.
@@ -28,6 +28,7 @@ class FrameStore {
  public:
   std::int16_t& at(int frame, int x, int y) { return cells_[frame][x][y]; }
   std::int16_t at(int frame, int x, int y) const { return cells_[frame][x][y]; }
+  bool operator==(const FrameStore&) const = default;
 
  private:
   std::int16_t cells_[13][32][32] = {};
@@ -37,6 +38,7 @@ class FrameStore {
 struct WidgetCentre {
   std::int16_t x = 0;
   std::int16_t y = 0;
+  bool operator==(const WidgetCentre&) const = default;
 };
 
 struct WidgetCentres {
@@ -48,6 +50,7 @@ struct WidgetCentres {
   WidgetCentre undoButton, helpButton;
   WidgetCentre leftArrow, rightArrow, downArrow, upArrow;
   WidgetCentre newButton, loadButton, saveButton, quitButton;
+  bool operator==(const WidgetCentres&) const = default;
 };
 
 struct EditorState {
@@ -100,6 +103,8 @@ struct EditorState {
   std::vector<std::uint8_t> pointerImage = std::vector<std::uint8_t>(kPointerImageBytes);
   std::vector<std::uint8_t> previewBuffer = std::vector<std::uint8_t>(kPreviewBufferBytes);
   std::vector<std::uint8_t> stripBuffer = std::vector<std::uint8_t>(kStripBufferBytes);
+
+  bool operator==(const EditorState&) const = default;
 };
 
 // The strict hit test of every button: |mouseX - cx| < tx and |mouseY - cy| < ty.

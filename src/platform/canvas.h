@@ -57,9 +57,7 @@ class Canvas {
   const Palette& palette() const { return *palette_; }
 
   void clearScreen();
-  bool contains(int x, int y) const {
-    return x >= 0 && y >= 0 && x < width_ && y < height_;
-  }
+  bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
   void setPixel(int x, int y, int colour) {
     if (contains(x, y)) pixels_[y * width_ + x] = static_cast<std::uint8_t>(resolve(colour));
   }
@@ -88,6 +86,9 @@ class Canvas {
   const std::uint8_t* pixels() const { return pixels_.data(); }
   std::uint8_t* pixels() { return pixels_.data(); }
   std::size_t pixelCount() const { return static_cast<std::size_t>(width_) * height_; }
+
+  // The same picture, palette, text colour and cursor.
+  bool operator==(const Canvas&) const = default;
 
  private:
   DisplayMode mode_ = DisplayMode::editorMode;

@@ -30,7 +30,8 @@ struct ScriptFailure {
 
 class ScriptHost : public Host {
  public:
-  explicit ScriptHost(const std::vector<ScriptCommand>& commands) : commands_(commands) {
+  ScriptHost(const std::vector<ScriptCommand>& commands, const ScriptOptions& options)
+      : commands_(commands), skipIdle_(options.skipIdlePasses) {
     if (!commands_.empty() && commands_.front().op == ScriptOp::NoMouse) {
       driverPresent_ = false;
       next_ = 1;
@@ -42,6 +43,7 @@ class ScriptHost : public Host {
   void attachCanvas(const Canvas& canvas) override { canvas_ = &canvas; }
 
   std::int16_t mouseReset() override {
+    reachedOut_ = true;
     // A reset driver reports the whole screen until the editor sets its range.
     rangeX1_ = rangeY1_ = 0;
     rangeX2_ = static_cast<std::int16_t>(canvas_ ? canvas_->width() - 1 : 639);
@@ -57,6 +59,7 @@ class ScriptHost : public Host {
   }
 
   void mouseSetRange(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) override {
+    reachedOut_ = true;
     rangeX1_ = std::min(x1, x2);
     rangeX2_ = std::max(x1, x2);
     rangeY1_ = std::min(y1, y2);
@@ -68,6 +71,7 @@ class ScriptHost : public Host {
   // A wait that finds no key runs the next commands; a pass among them lets time go by without
   // ticks. What is left of the pass that was running stays for after the wait.
   void waitForKey() override {
+    reachedOut_ = true;
     while (keys_.empty()) {
       if (next_ >= commands_.size()) scriptFinished();
       run(commands_[next_++]);
@@ -75,14 +79,26 @@ class ScriptHost : public Host {
   }
 
   // The clock is simulated: a second takes no time.
-  void waitSecondsOrKey(double) override {}
+  void waitSecondsOrKey(double) override { reachedOut_ = true; }
 
-  void beep() override {}
+  void beep() override { reachedOut_ = true; }
 
   void tick() override {
+    // The last pass changed nothing, and its input stays until this `pass` is used up: the
+    // passes left of it would change nothing either.
+    if (skipIdle_ && changedNothing_ && !reachedOut_ && keys_.empty()) {
+      skipped_ += ticksLeft_;
+      ticksLeft_ = 0;
+    }
+    changedNothing_ = false;
+    reachedOut_ = false;
     if (ticksLeft_ == 0) runUntilPass();
     --ticksLeft_;
   }
+
+  bool skipsIdlePasses() const override { return skipIdle_; }
+  void passChangedNothing() override { changedNothing_ = true; }
+  std::int64_t passesSkipped() const { return skipped_; }
 
   // The editor ended itself: the commands up to the next pass may still record the last state.
   void editorEnded(int) override {
@@ -135,6 +151,10 @@ class ScriptHost : public Host {
   }
 
   const std::vector<ScriptCommand>& commands_;
+  const bool skipIdle_;
+  bool changedNothing_ = false;
+  bool reachedOut_ = false;  // the last pass beeped, waited or set the pointer's range
+  std::int64_t skipped_ = 0;
   std::size_t next_ = 0;
   std::int64_t ticksLeft_ = 0;
   bool driverPresent_ = true;
@@ -153,16 +173,24 @@ ScriptRun runScriptText(std::string_view text) {
 }
 
 ScriptRun runScriptText(std::string_view text, PassHandlers& handlers) {
+  return runScriptText(text, handlers, ScriptOptions{});
+}
+
+ScriptRun runScriptText(std::string_view text, PassHandlers& handlers,
+                        const ScriptOptions& options) {
   const ScriptParse parsed = parseScript(text);
-  if (!parsed.error.empty()) return {kScriptErrorStatus, parsed.error};
-  ScriptHost host(parsed.commands);
+  if (!parsed.error.empty()) return {kScriptErrorStatus, parsed.error, 0};
+  ScriptHost host(parsed.commands, options);
   const auto editor = std::make_unique<Editor>(host);
   host.watch(*editor);
+  ScriptRun run;
   try {
-    return {runEditor(*editor, handlers), ""};
+    run.status = runEditor(*editor, handlers);
   } catch (const ScriptFailure& failure) {
-    return {kScriptErrorStatus, failure.message};
+    run = {kScriptErrorStatus, failure.message, 0};
   }
+  run.passesSkipped = host.passesSkipped();
+  return run;
 }
 
 int runScript(const std::string& path) {

@@ -48,12 +48,21 @@ ScriptParse parseScript(std::string_view text);
 
 struct ScriptRun {
   int status = 0;
-  std::string error;  // "script:LINE: message" for a script error (status 2)
+  std::string error;               // "script:LINE: message" for a script error (status 2)
+  std::int64_t passesSkipped = 0;  // ticks left out as changing nothing (skipIdlePasses)
+};
+
+struct ScriptOptions {
+  // Leave out, as the window at rest does, the ticks of a `pass` after one that changed
+  // nothing; every output stays the same, long idle stretches just take no time.
+  bool skipIdlePasses = false;
 };
 
 // Parses, then runs the editor on the script host (with other pass handlers for tests).
 ScriptRun runScriptText(std::string_view text);
 ScriptRun runScriptText(std::string_view text, PassHandlers& handlers);
+ScriptRun runScriptText(std::string_view text, PassHandlers& handlers,
+                        const ScriptOptions& options);
 
 // Runs the script at path ("-": standard input); errors go to standard error. Returns the exit
 // status: the editor's own when it ends itself, 0 when the script runs out, 2 on a script error.

@@ -6,6 +6,7 @@
 
 #include "platform/cp437.h"
 #include "screen/preview_noise.h"
+#include "session/idle_watch.h"
 #include "session/recovery.h"
 #include "session/recovery_journal.h"
 
@@ -52,11 +53,15 @@ PassOutcome pollOnce(Editor& editor, PassHandlers& handlers) {
 }
 
 KeyLoopExit keyLoop(Editor& editor, PassHandlers& handlers) {
+  IdleWatch idle(editor);
   for (;;) {
     editor.state.lastKey.clear();
+    idle.forget();
     do {
+      idle.passStarting();
       if (pollOnce(editor, handlers) == PassOutcome::RestartMainLoop)
         return KeyLoopExit::RestartMainLoop;
+      idle.passEnded();
     } while (editor.state.lastKey.empty());
     if (handlers.runKeyCommands(editor) == KeyOutcome::Playback) return KeyLoopExit::Playback;
   }

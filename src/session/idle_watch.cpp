@@ -1,0 +1,36 @@
+// The editor before and after a pass, compared field by field, the cheapest parts first.
+#include "session/idle_watch.h"
+
+namespace vgasprite {
+
+IdleWatch::IdleWatch(Editor& editor) : editor_(editor), watching_(editor.host.skipsIdlePasses()) {}
+
+void IdleWatch::passStarting() {
+  if (watching_ && !current_) take();
+}
+
+void IdleWatch::passEnded() {
+  if (!watching_) return;
+  if (current_ && unchanged()) {
+    editor_.host.passChangedNothing();
+    return;
+  }
+  take();
+}
+
+bool IdleWatch::unchanged() const {
+  return before_.random == editor_.random.state() && before_.state == editor_.state &&
+         before_.frames == editor_.frames && before_.storedFrames == editor_.storedFrames &&
+         before_.canvas == editor_.canvas;
+}
+
+void IdleWatch::take() {
+  before_.state = editor_.state;
+  before_.frames = editor_.frames;
+  before_.storedFrames = editor_.storedFrames;
+  before_.canvas = editor_.canvas;
+  before_.random = editor_.random.state();
+  current_ = true;
+}
+
+}  // namespace vgasprite
