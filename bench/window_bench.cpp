@@ -6,9 +6,9 @@
 #include <cstring>
 #include <vector>
 
-#include "window/sdl_view.h"
 #include "platform/canvas.h"
 #include "platform/random.h"
+#include "window/sdl_view.h"
 
 namespace vgasprite {
 namespace {
@@ -40,7 +40,9 @@ void convert(benchmark::State& state, DisplayMode mode) {
 void BM_ConvertEditorCanvas(benchmark::State& state) { convert(state, DisplayMode::editorMode); }
 BENCHMARK(BM_ConvertEditorCanvas);
 
-void BM_ConvertPlaybackCanvas(benchmark::State& state) { convert(state, DisplayMode::playbackMode); }
+void BM_ConvertPlaybackCanvas(benchmark::State& state) {
+  convert(state, DisplayMode::playbackMode);
+}
 BENCHMARK(BM_ConvertPlaybackCanvas);
 
 // The look at every refresh while the editor rests: the whole canvas against the copy of what

@@ -35,8 +35,8 @@ VGASPRITE_UNTRACED inline std::vector<std::uint8_t> withChunkChecksums(
     const std::size_t length = std::size_t{out[at]} << 24 | std::size_t{out[at + 1]} << 16 |
                                std::size_t{out[at + 2]} << 8 | out[at + 3];
     if (length > out.size() - at - 12) break;
-    const uLong crc = crc32(crc32(0, nullptr, 0), out.data() + at + 4,
-                            static_cast<uInt>(length + 4));
+    const uLong crc =
+        crc32(crc32(0, nullptr, 0), out.data() + at + 4, static_cast<uInt>(length + 4));
     std::uint8_t* field = out.data() + at + 8 + length;
     for (int i = 0; i < 4; ++i) field[i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
     at += length + 12;

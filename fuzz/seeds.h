@@ -34,7 +34,12 @@ inline FrameStore seedFrames() {
 }
 
 inline std::vector<std::uint8_t> stripHeader(std::uint16_t length) {
-  return {kStripMarker, 0, 0, kStripOffset, 0, static_cast<std::uint8_t>(length & 0xFF),
+  return {kStripMarker,
+          0,
+          0,
+          kStripOffset,
+          0,
+          static_cast<std::uint8_t>(length & 0xFF),
           static_cast<std::uint8_t>(length >> 8)};
 }
 
@@ -66,8 +71,12 @@ inline std::vector<std::uint8_t> pngOf(const StripPixels& strip, int bitDepth,
                                        std::optional<int> transparent = std::nullopt,
                                        std::span<const Rgb> palette = spriteColours()) {
   std::vector<std::uint8_t> out;
-  encodeIndexedPng({.width = strip.width, .height = strip.height, .pixels = strip.pixels,
-                    .palette = palette, .bitDepth = bitDepth, .transparentIndex = transparent},
+  encodeIndexedPng({.width = strip.width,
+                    .height = strip.height,
+                    .pixels = strip.pixels,
+                    .palette = palette,
+                    .bitDepth = bitDepth,
+                    .transparentIndex = transparent},
                    out);
   return out;
 }

@@ -38,11 +38,12 @@ VGASPRITE_UNTRACED inline const char* loadedCellsProblem(const FrameStore& frame
   for (int f = 0; f <= 12; ++f)
     for (int x = 0; x < 32; ++x)
       for (int y = 0; y < 32; ++y) {
-        const bool sprite = f >= 1 && f <= kSpriteFrames && x >= 1 && x <= kFrameSize &&
-                            y >= 1 && y <= kFrameSize;
+        const bool sprite =
+            f >= 1 && f <= kSpriteFrames && x >= 1 && x <= kFrameSize && y >= 1 && y <= kFrameSize;
         const int colour = frames.at(f, x, y);
         if (sprite && (colour < 0 || colour > 15)) return "a loaded cell is not a colour 0..15";
-        if (!sprite && colour != before.at(f, x, y)) return "a load wrote outside the sprite's cells";
+        if (!sprite && colour != before.at(f, x, y))
+          return "a load wrote outside the sprite's cells";
       }
   return nullptr;
 }

@@ -8,7 +8,12 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils x11-apps python3 desktop-file-utils
 )
-[ "${1:-}" = "--with-fuzz" ] && packages+=(clang libclang-rt-14-dev)
+for option in "$@"; do
+  case "$option" in
+    --with-fuzz) packages+=(clang libclang-rt-14-dev) ;;
+    --with-lint) packages+=(clang-format-14 clang-tidy-14) ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

@@ -73,7 +73,8 @@ TEST(FuzzSeeds, ValidSeedsAreAccepted) {
 }
 
 TEST(FuzzRegressions, EveryKeptFindingKeepsTheProperty) {
-  const std::filesystem::path root = std::filesystem::path(VGASPRITE_SOURCE_DIR) / "fuzz/regressions";
+  const std::filesystem::path root =
+      std::filesystem::path(VGASPRITE_SOURCE_DIR) / "fuzz/regressions";
   if (!std::filesystem::exists(root)) GTEST_SKIP() << "no findings kept";
   for (const auto& folder : std::filesystem::directory_iterator(root)) {
     if (!folder.is_directory()) continue;

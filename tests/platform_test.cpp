@@ -108,10 +108,12 @@ TEST(Canvas, ClearScreenKeepsPaletteAndTextColour) {
 
 TEST(Canvas, EditorPaletteIsTheSixteenColours) {
   const std::array<Rgb, 16> expected = {{
+      // clang-format off
       {0, 0, 0}, {0, 0, 170}, {0, 170, 0}, {0, 170, 170},
       {170, 0, 0}, {170, 0, 170}, {170, 85, 0}, {170, 170, 170},
       {85, 85, 85}, {85, 85, 255}, {85, 255, 85}, {85, 255, 255},
       {255, 85, 85}, {255, 85, 255}, {255, 255, 85}, {255, 255, 255},
+      // clang-format on
   }};
   for (int i = 0; i < 16; ++i) {
     EXPECT_EQ(editorPalette()[i], expected[i]) << "colour " << i;
@@ -126,7 +128,9 @@ TEST(Canvas, PlaybackPaletteIsTheVgaDefault) {
   EXPECT_EQ(p[31], (Rgb{255, 255, 255}));
   for (int i = 16; i < 32; ++i) {
     EXPECT_TRUE(p[i].r == p[i].g && p[i].g == p[i].b) << i;
-    if (i > 16) { EXPECT_GT(p[i].r, p[i - 1].r) << i; }
+    if (i > 16) {
+      EXPECT_GT(p[i].r, p[i - 1].r) << i;
+    }
   }
   // The first hue block at full intensity and saturation: blue, magenta, red, yellow, green, cyan.
   EXPECT_EQ(p[32], (Rgb{0, 0, 255}));
@@ -139,9 +143,9 @@ TEST(Canvas, PlaybackPaletteIsTheVgaDefault) {
 }
 
 TEST(Canvas, ComputedCoordinatesRoundHalvesToEven) {
-  const std::pair<double, int> cases[] = {{2.5, 2},   {3.5, 4},   {-2.5, -2}, {-3.5, -4},
-                                          {0.5, 0},   {1.5, 2},   {2.4999, 2}, {2.5001, 3},
-                                          {-0.4, 0},  {354.0, 354}, {-0.5, 0}, {7.75, 8}};
+  const std::pair<double, int> cases[] = {{2.5, 2},  {3.5, 4},     {-2.5, -2},  {-3.5, -4},
+                                          {0.5, 0},  {1.5, 2},     {2.4999, 2}, {2.5001, 3},
+                                          {-0.4, 0}, {354.0, 354}, {-0.5, 0},   {7.75, 8}};
   for (const auto& [value, expected] : cases) EXPECT_EQ(roundCoordinate(value), expected) << value;
 }
 
@@ -161,8 +165,8 @@ TEST(Canvas, FillBoxCornersInEitherOrder) {
   Canvas reference;
   for (int y = 3; y <= 7; ++y)
     for (int x = 2; x <= 9; ++x) reference.setPixel(x, y, 6);
-  const std::array<std::array<int, 4>, 4> orders = {{
-      {2, 3, 9, 7}, {9, 7, 2, 3}, {9, 3, 2, 7}, {2, 7, 9, 3}}};
+  const std::array<std::array<int, 4>, 4> orders = {
+      {{2, 3, 9, 7}, {9, 7, 2, 3}, {9, 3, 2, 7}, {2, 7, 9, 3}}};
   for (const auto& c : orders) {
     Canvas canvas;
     canvas.fillBox(c[0], c[1], c[2], c[3], 6);
@@ -200,7 +204,9 @@ TEST(Canvas, MinusOneIsTheTextColour) {
     draw(canvas);
     EXPECT_GT(countColour(canvas, 11), 0) << name;
     for (int colour = 1; colour < 16; ++colour)
-      if (colour != 11) { EXPECT_EQ(countColour(canvas, colour), 0) << name; }
+      if (colour != 11) {
+        EXPECT_EQ(countColour(canvas, colour), 0) << name;
+      }
   }
 }
 
@@ -208,8 +214,8 @@ TEST(Canvas, MinusOneIsTheTextColour) {
 // Text cells, number format, font, code page
 
 // True when the text cell at (row, column) shows exactly glyph `code` in `colour` on black.
-::testing::AssertionResult cellShows(const Canvas& canvas, int row, int column,
-                                     unsigned char code, int colour) {
+::testing::AssertionResult cellShows(const Canvas& canvas, int row, int column, unsigned char code,
+                                     int colour) {
   Rows expected, actual;
   const int x0 = 8 * (column - 1), y0 = 16 * (row - 1);
   for (int gy = 0; gy < 16; ++gy) {
@@ -252,10 +258,8 @@ TEST(Text, TextPastColumn80OrBelowRow30IsNotDrawn) {
     bool firstDrawn;  // only the first character lands on the screen, or none
   };
   const Case cases[] = {
-      {"last column", 1, 80, "ab", true},
-      {"last row, last cell", 30, 80, "ab", true},
-      {"below row 30", 31, 1, "abc", false},
-      {"past column 80", 5, 81, "abc", false},
+      {"last column", 1, 80, "ab", true},    {"last row, last cell", 30, 80, "ab", true},
+      {"below row 30", 31, 1, "abc", false}, {"past column 80", 5, 81, "abc", false},
       {"row 0", 0, 1, "abc", false},
   };
   int litInA = 0;
@@ -267,7 +271,9 @@ TEST(Text, TextPastColumn80OrBelowRow30IsNotDrawn) {
     canvas.printText(c.text, LineBreak::No);
     // Nothing wraps to the next row or scrolls: only the first cell may hold text colour.
     EXPECT_EQ(countColour(canvas, 15), c.firstDrawn ? litInA : 0) << c.name;
-    if (c.firstDrawn) { EXPECT_TRUE(cellShows(canvas, c.row, c.column, 'a', 15)) << c.name; }
+    if (c.firstDrawn) {
+      EXPECT_TRUE(cellShows(canvas, c.row, c.column, 'a', 15)) << c.name;
+    }
     EXPECT_EQ(canvas.cursorRow(), c.row) << c.name;
     EXPECT_EQ(canvas.cursorColumn(), c.column + static_cast<int>(c.text.size())) << c.name;
   }
@@ -285,8 +291,8 @@ TEST(Text, LineBreakMovesToColumnOneOfTheNextRow) {
 
 TEST(Text, NumberFormat) {
   const std::pair<double, const char*> cases[] = {
-      {7, " 7 "},      {50, " 50 "},     {-3, "-3 "}, {10.0f, " 10 "},
-      {0, " 0 "},      {-10.0f, "-10 "}, {99, " 99 "}, {12000, " 12000 "},
+      {7, " 7 "}, {50, " 50 "},     {-3, "-3 "},  {10.0f, " 10 "},
+      {0, " 0 "}, {-10.0f, "-10 "}, {99, " 99 "}, {12000, " 12000 "},
   };
   for (const auto& [number, text] : cases) EXPECT_EQ(formatNumber(number), text) << number;
 }
@@ -321,9 +327,9 @@ TEST(Font, GlyphsOfTheVgaFont) {
 TEST(Cp437, ConvertsTheProgramTexts) {
   EXPECT_EQ(cp437FromUtf8("Animation läuft!!!"), std::string("Animation l\x84uft!!!"));
   EXPECT_EQ(cp437FromUtf8("ß"), std::string("\xE1"));
-  EXPECT_EQ(cp437FromUtf8("€"), "?");           // the code page has no euro sign
-  EXPECT_EQ(cp437FromUtf8("a\xFFz"), "a?z");    // not UTF-8
-  EXPECT_EQ(cp437FromUtf8("\x1B"), "\x1B");     // Esc stays a control character
+  EXPECT_EQ(cp437FromUtf8("€"), "?");         // the code page has no euro sign
+  EXPECT_EQ(cp437FromUtf8("a\xFFz"), "a?z");  // not UTF-8
+  EXPECT_EQ(cp437FromUtf8("\x1B"), "\x1B");   // Esc stays a control character
   EXPECT_EQ(utf8FromCp437("l\x84uft"), "läuft");
 }
 
@@ -355,8 +361,7 @@ TEST(Line, PixelsOfTheLineRule) {
       {"(10,1)-(0,0) the same pixels", 10, 1, 0, 0, {"fff00000000", "000ffffffff"}},
       {"(0,0)-(4,1) steps after one", 0, 0, 4, 1, {"f0000", "0ffff"}},
       {"rising to the right", 0, 3, 7, 0, {"000000ff", "000fff00", "0ff00000", "f0000000"}},
-      {"steep", 0, 0, 1, 10,
-       {"f0", "f0", "f0", "0f", "0f", "0f", "0f", "0f", "0f", "0f", "0f"}},
+      {"steep", 0, 0, 1, 10, {"f0", "f0", "f0", "0f", "0f", "0f", "0f", "0f", "0f", "0f", "0f"}},
       {"steep upwards", 1, 0, 0, 4, {"0f", "0f", "0f", "0f", "f0"}},
       {"exact diagonal", 0, 0, 3, 3, {"f000", "0f00", "00f0", "000f"}},
       {"vertical", 2, 3, 2, 0, {"00f", "00f", "00f", "00f"}},
@@ -367,8 +372,8 @@ TEST(Line, PixelsOfTheLineRule) {
     drawLine(canvas, c.x1, c.y1, c.x2, c.y2, 15);
     const int w = static_cast<int>(c.expected[0].size()), h = static_cast<int>(c.expected.size());
     EXPECT_TRUE(sameRows(c.expected, grid(canvas, 0, 0, w - 1, h - 1))) << c.name;
-    EXPECT_EQ(countColour(canvas, 0), 640 * 480 - std::max(std::abs(c.x2 - c.x1),
-                                                           std::abs(c.y2 - c.y1)) - 1)
+    EXPECT_EQ(countColour(canvas, 0),
+              640 * 480 - std::max(std::abs(c.x2 - c.x1), std::abs(c.y2 - c.y1)) - 1)
         << c.name << ": pixels outside the rectangle";
   }
 }
@@ -432,16 +437,41 @@ TEST(Box, SidesAndPatterns) {
     Rows expected;  // x 0..7, y 0..5
   };
   const Case cases[] = {
-      {"solid", 1, 1, 6, 4, kSolid,
+      {"solid",
+       1,
+       1,
+       6,
+       4,
+       kSolid,
        {"00000000", "0ffffff0", "0f0000f0", "0f0000f0", "0ffffff0", "00000000"}},
-      {"solid, corners swapped", 6, 4, 1, 1, kSolid,
+      {"solid, corners swapped",
+       6,
+       4,
+       1,
+       1,
+       kSolid,
        {"00000000", "0ffffff0", "0f0000f0", "0f0000f0", "0ffffff0", "00000000"}},
-      {"pattern 0 draws nothing", 1, 1, 6, 4, 0,
+      {"pattern 0 draws nothing",
+       1,
+       1,
+       6,
+       4,
+       0,
        {"00000000", "00000000", "00000000", "00000000", "00000000", "00000000"}},
       // Sides along y2, along y1, at x2, at x1: 6 + 6 + 4 + 4 pixels, bits 15, 14, ... 0, 15 ...
-      {"one pixel of sixteen, not restarted per side", 1, 1, 6, 4, 0x8000,
+      {"one pixel of sixteen, not restarted per side",
+       1,
+       1,
+       6,
+       4,
+       0x8000,
        {"00000000", "0f000000", "00000000", "00000000", "0f000000", "00000000"}},
-      {"the thirteenth pixel starts the side at x2", 1, 1, 6, 4, 0x0008,
+      {"the thirteenth pixel starts the side at x2",
+       1,
+       1,
+       6,
+       4,
+       0x0008,
        {"00000000", "000000f0", "00000000", "00000000", "00000000", "00000000"}},
   };
   for (const auto& c : cases) {
@@ -492,10 +522,8 @@ TEST(Circle, PixelsOfTheCircleRule) {
        {"00008888888880000", "00880000000008800", "08000000000000080", "80000000000000008",
         "80000000000000008", "80000000000000008", "08000000000000080", "00880000000008800",
         "00008888888880000"}},
-      {"radius 2.5 rounds to 2", 2.5f, std::nullopt,
-       {"08880", "80008", "80008", "80008", "08880"}},
-      {"radius 1.5 rounds to 2", 1.5f, std::nullopt,
-       {"08880", "80008", "80008", "80008", "08880"}},
+      {"radius 2.5 rounds to 2", 2.5f, std::nullopt, {"08880", "80008", "80008", "80008", "08880"}},
+      {"radius 1.5 rounds to 2", 1.5f, std::nullopt, {"08880", "80008", "80008", "80008", "08880"}},
       {"radius 0.5 rounds to 0", 0.5f, std::nullopt, {"8"}},
   };
   for (const auto& c : cases) {
@@ -505,7 +533,8 @@ TEST(Circle, PixelsOfTheCircleRule) {
     const int ry = static_cast<int>(c.expected.size()) / 2;
     EXPECT_TRUE(sameRows(c.expected, grid(canvas, 40 - rx, 40 - ry, 40 + rx, 40 + ry))) << c.name;
     int lit = 0;
-    for (const auto& row : c.expected) lit += static_cast<int>(std::count(row.begin(), row.end(), '8'));
+    for (const auto& row : c.expected)
+      lit += static_cast<int>(std::count(row.begin(), row.end(), '8'));
     EXPECT_EQ(countColour(canvas, 8), lit) << c.name << ": pixels outside the box";
   }
   Canvas canvas;
@@ -542,9 +571,16 @@ TEST(Circle, ClipsAtTheScreenEdge) {
 TEST(Circle, DegenerateArgumentsDrawSafely) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();
-  const std::pair<float, std::optional<float>> cases[] = {
-      {nan, std::nullopt}, {inf, std::nullopt}, {-inf, std::nullopt}, {-3, std::nullopt},
-      {5, nan}, {5, 0.0f}, {5, -0.5f}, {5, inf}, {5, 1e-30f}, {5, 1e30f}};
+  const std::pair<float, std::optional<float>> cases[] = {{nan, std::nullopt},
+                                                          {inf, std::nullopt},
+                                                          {-inf, std::nullopt},
+                                                          {-3, std::nullopt},
+                                                          {5, nan},
+                                                          {5, 0.0f},
+                                                          {5, -0.5f},
+                                                          {5, inf},
+                                                          {5, 1e-30f},
+                                                          {5, 1e30f}};
   for (const auto& [radius, aspect] : cases) {
     Canvas canvas;
     drawCircle(canvas, 320, 240, radius, 8, aspect);
@@ -557,9 +593,9 @@ TEST(Circle, DiscOfRadiusThreeAndItsErasure) {
   Canvas canvas;
   drawCircle(canvas, 100, 100, 3, 8);
   floodFill(canvas, 100, 100, 8, 8);
-  EXPECT_TRUE(sameRows({"0088800", "0888880", "8888888", "8888888", "8888888", "0888880",
-                        "0088800"},
-                       grid(canvas, 97, 97, 103, 103)));
+  EXPECT_TRUE(
+      sameRows({"0088800", "0888880", "8888888", "8888888", "8888888", "0888880", "0088800"},
+               grid(canvas, 97, 97, 103, 103)));
   EXPECT_EQ(countColour(canvas, 8), 37);
   drawCircle(canvas, 100, 100, 3, 0);
   floodFill(canvas, 100, 100, 0, 0);
@@ -574,7 +610,8 @@ TEST(Circle, OutlineIsClosedForTheFill) {
       floodFill(canvas, 200, 200, 8, -1);
       for (int y = 0; y < 480; ++y)
         for (int x = 0; x < 640; ++x)
-          if (canvas.getPixel(x, y) == 8 && (std::abs(x - 200) > radius || std::abs(y - 200) > radius))
+          if (canvas.getPixel(x, y) == 8 &&
+              (std::abs(x - 200) > radius || std::abs(y - 200) > radius))
             FAIL() << "fill leaked at " << x << "," << y << " radius " << radius
                    << (aspect ? " aspect 0.5" : "");
     }
@@ -596,7 +633,8 @@ Pixels regionFill(Pixels pixels, int x, int y, int p, int q) {
   while (!open.empty()) {
     const auto [cx, cy] = open.front();
     open.pop();
-    const std::pair<int, int> neighbours[] = {{cx - 1, cy}, {cx + 1, cy}, {cx, cy - 1}, {cx, cy + 1}};
+    const std::pair<int, int> neighbours[] = {
+        {cx - 1, cy}, {cx + 1, cy}, {cx, cy - 1}, {cx, cy + 1}};
     for (const auto& [nx, ny] : neighbours) {
       if (nx < 0 || ny < 0 || nx >= kW || ny >= kH) continue;
       const int i = ny * kW + nx;
@@ -661,7 +699,8 @@ TEST(Fill, ARunAllInThePaintColourDoesNotPassTheFillOn) {
     for (int x = 0; x < 5; ++x)
       canvas.setPixel(x + 10, y + 10, picture[y][x] == 'e' ? 14 : picture[y][x] - '0');
   floodFill(canvas, 11, 11, 14, 4);
-  EXPECT_TRUE(sameRows({"44444", "4eee4", "44e44", "40004", "44444"}, grid(canvas, 10, 10, 14, 14)));
+  EXPECT_TRUE(
+      sameRows({"44444", "4eee4", "44e44", "40004", "44444"}, grid(canvas, 10, 10, 14, 14)));
 }
 
 TEST(Fill, StartOnTheBorderColourOrOffTheScreenChangesNothing) {
@@ -689,8 +728,8 @@ TEST(Fill, RandomScreensMatchTheOracles) {
       {"runs already in the paint colour", 14, 4, {14, 4, 4, 0, 14}, true},
       {"black runs in a black fill", 0, 8, {0, 8, 8, 7}, true},
   };
-  const std::pair<int, int> corners[] = {{0, 0}, {640 - 24, 0}, {0, 480 - 16}, {640 - 24, 480 - 16},
-                                         {300, 200}};
+  const std::pair<int, int> corners[] = {
+      {0, 0}, {640 - 24, 0}, {0, 480 - 16}, {640 - 24, 480 - 16}, {300, 200}};
   std::mt19937 rng(2024);
   for (const auto& c : cases) {
     const int q = c.border == -1 ? c.paint : c.border;
@@ -705,7 +744,9 @@ TEST(Fill, RandomScreensMatchTheOracles) {
       const int sx = ox + static_cast<int>(rng() % 24), sy = oy + static_cast<int>(rng() % 16);
       const Pixels before = screen(canvas);
       const Pixels byRuns = runFill(before, sx, sy, c.paint, q);
-      if (!c.paintInRegion) { ASSERT_EQ(byRuns, regionFill(before, sx, sy, c.paint, q)) << c.name; }
+      if (!c.paintInRegion) {
+        ASSERT_EQ(byRuns, regionFill(before, sx, sy, c.paint, q)) << c.name;
+      }
       floodFill(canvas, sx, sy, c.paint, c.border);
       if (screen(canvas) != byRuns) {
         Canvas start, expected;
@@ -823,7 +864,9 @@ TEST(Image, XorPasteTwiceIsTheIdentity) {
       randomScreen(canvas, rng);
       const Pixels before = screen(canvas);
       ASSERT_EQ(pasteImage(canvas, x, y, image, PasteAction::Xor), ImageStatus::Ok);
-      if (w * h > 1) { EXPECT_NE(screen(canvas), before); }
+      if (w * h > 1) {
+        EXPECT_NE(screen(canvas), before);
+      }
       ASSERT_EQ(pasteImage(canvas, x, y, image, PasteAction::Xor), ImageStatus::Ok);
       EXPECT_EQ(screen(canvas), before) << w << "x" << h << " at " << x << "," << y;
     }

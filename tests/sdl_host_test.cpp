@@ -1,19 +1,18 @@
 // The window host's pure parts: SDL key and text events to key strings, the whole-number scale
 // and letterbox, window positions to canvas pixels, the driver range, the palette conversion.
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <cstring>
 #include <deque>
 #include <string>
 #include <vector>
 
+#include "platform/canvas.h"
 #include "window/sdl_beep.h"
 #include "window/sdl_keys.h"
 #include "window/sdl_pointer.h"
 #include "window/sdl_view.h"
-#include "platform/canvas.h"
 
 namespace vgasprite {
 namespace {
@@ -141,13 +140,13 @@ TEST(WindowKeys, TextInputGivesCodePage437Characters) {
       {"+", {"+"}},
       {"-", {"-"}},
       {" ", {" "}},
-      {"ä", {"\x84"}},   // 132
-      {"Ä", {"\x8e"}},   // 142
-      {"ß", {"\xe1"}},   // 225
-      {"é", {"\x82"}},   // 130
-      {"½", {"\xab"}},   // 171
-      {"€", {}},         // not in the code page: ignored
-      {"\xc3", {}},      // a broken sequence: ignored
+      {"ä", {"\x84"}},  // 132
+      {"Ä", {"\x8e"}},  // 142
+      {"ß", {"\xe1"}},  // 225
+      {"é", {"\x82"}},  // 130
+      {"½", {"\xab"}},  // 171
+      {"€", {}},        // not in the code page: ignored
+      {"\xc3", {}},     // a broken sequence: ignored
       {"z€y", {"z", "y"}},
       {"ab", {"a", "b"}},  // one event may carry several characters
       {"", {}},
@@ -161,13 +160,19 @@ TEST(WindowKeys, TextInputGivesCodePage437Characters) {
 TEST(WindowKeys, KeysQueueInTheOrderPressed) {
   // Each press of a printable key comes as a key press and then its text; only the text counts.
   const std::vector<SDL_Event> events = {
-      keyDown(SDLK_a),    text("a"),     keyUp(SDLK_a),
-      keyDown(SDLK_RETURN),              keyUp(SDLK_RETURN),
-      keyDown(SDLK_LEFT),                keyDown(SDLK_LEFT, KMOD_NONE, true),  // repeat
-      keyDown(SDLK_b, KMOD_LSHIFT), text("B"),
-      keyDown(SDLK_b, KMOD_LSHIFT, true), text("B"),  // repeat
+      keyDown(SDLK_a),
+      text("a"),
+      keyUp(SDLK_a),
+      keyDown(SDLK_RETURN),
+      keyUp(SDLK_RETURN),
+      keyDown(SDLK_LEFT),
+      keyDown(SDLK_LEFT, KMOD_NONE, true),  // repeat
+      keyDown(SDLK_b, KMOD_LSHIFT),
+      text("B"),
+      keyDown(SDLK_b, KMOD_LSHIFT, true),
+      text("B"),  // repeat
       keyDown(SDLK_ESCAPE),
-      keyDown(SDLK_RETURN, KMOD_LALT),   // full screen, no key
+      keyDown(SDLK_RETURN, KMOD_LALT),  // full screen, no key
       keyDown(SDLK_BACKSPACE),
   };
   const std::deque<std::string> expected = {"a", "\r", ext(75), ext(75), "B", "B", "\x1b", "\b"};
@@ -210,8 +215,7 @@ TEST(WindowView, CanvasIsCentredAtAWholeScaleWithBlackBars) {
   };
   for (const Case& c : cases) {
     const ViewRect v = fitCanvas(c.canvasW, c.canvasH, c.outW, c.outH);
-    EXPECT_EQ(v, c.expected) << c.name << ": got " << v.x << "," << v.y << " " << v.w << "x"
-                             << v.h;
+    EXPECT_EQ(v, c.expected) << c.name << ": got " << v.x << "," << v.y << " " << v.w << "x" << v.h;
   }
 }
 

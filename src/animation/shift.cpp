@@ -10,25 +10,24 @@ namespace vgasprite {
 void shiftFrame(Editor& editor, ShiftDirection direction) {
   const int f = editor.state.currentFrame;
   FrameStore& s = editor.frames;
-  constexpr int n = kFrameSize;
   hidePointer(editor);
   // Walking k away from the side that is filled lets every cell be read before it is written.
-  for (int line = 1; line <= n; ++line) {
+  for (int line = 1; line <= kFrameSize; ++line) {
     switch (direction) {
       case ShiftDirection::Left:
-        for (int k = 1; k < n; ++k) s.at(f, k, line) = s.at(f, k + 1, line);
-        s.at(f, n, line) = 0;
+        for (int k = 1; k < kFrameSize; ++k) s.at(f, k, line) = s.at(f, k + 1, line);
+        s.at(f, kFrameSize, line) = 0;
         break;
       case ShiftDirection::Right:
-        for (int k = n; k > 1; --k) s.at(f, k, line) = s.at(f, k - 1, line);
+        for (int k = kFrameSize; k > 1; --k) s.at(f, k, line) = s.at(f, k - 1, line);
         s.at(f, 1, line) = 0;
         break;
       case ShiftDirection::Up:
-        for (int k = 1; k < n; ++k) s.at(f, line, k) = s.at(f, line, k + 1);
-        s.at(f, line, n) = 0;
+        for (int k = 1; k < kFrameSize; ++k) s.at(f, line, k) = s.at(f, line, k + 1);
+        s.at(f, line, kFrameSize) = 0;
         break;
       case ShiftDirection::Down:
-        for (int k = n; k > 1; --k) s.at(f, line, k) = s.at(f, line, k - 1);
+        for (int k = kFrameSize; k > 1; --k) s.at(f, line, k) = s.at(f, line, k - 1);
         s.at(f, line, 1) = 0;
         break;
     }

@@ -29,7 +29,9 @@ struct SpriteFrames {
 
  private:
   static std::size_t index(int frame, int x, int y) {
-    return static_cast<std::size_t>(((frame - 1) * kFrameSize + (y - 1)) * kFrameSize + (x - 1));
+    const auto n = static_cast<std::size_t>(kFrameSize);
+    return (static_cast<std::size_t>(frame - 1) * n + static_cast<std::size_t>(y - 1)) * n +
+           static_cast<std::size_t>(x - 1);
   }
 };
 

@@ -17,12 +17,14 @@ constexpr std::uint8_t level8(int level6) {
   return static_cast<std::uint8_t>((level6 * 255 + 31) / 63);
 }
 
+// clang-format off
 constexpr std::array<std::array<int, 3>, 16> kEgaLevels = {{
     {0, 0, 0}, {0, 0, 42}, {0, 42, 0}, {0, 42, 42},
     {42, 0, 0}, {42, 0, 42}, {42, 21, 0}, {42, 42, 42},
     {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
     {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63},
 }};
+// clang-format on
 
 Palette makeEditorPalette() {
   Palette p{};
@@ -38,9 +40,9 @@ Palette makePlaybackPalette() {
   static constexpr int kGrey[16] = {0, 5, 8, 11, 14, 17, 20, 24, 28, 32, 36, 40, 45, 50, 56, 63};
   for (int i = 0; i < 16; ++i) p[16 + i] = {level8(kGrey[i]), level8(kGrey[i]), level8(kGrey[i])};
   static constexpr int kLevels[9][5] = {
-      {0, 16, 31, 47, 63},  {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},
-      {0, 7, 14, 21, 28},   {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
-      {0, 4, 8, 12, 16},    {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16},
+      {0, 16, 31, 47, 63}, {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},
+      {0, 7, 14, 21, 28},  {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
+      {0, 4, 8, 12, 16},   {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16},
   };
   // Hue order: blue, magenta, red, yellow, green, cyan and back to blue; values index kLevels.
   static constexpr int kHues[24][3] = {

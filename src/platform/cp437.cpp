@@ -46,7 +46,8 @@ std::optional<unsigned char> cp437FromCodePoint(char32_t codePoint) {
   // Control characters keep their byte (Esc is 27, Enter 13), as the keyboard gives them.
   if (codePoint < 0x20 || codePoint == 0x7F) return static_cast<unsigned char>(codePoint);
   const auto& table = reverseTable();
-  const auto it = std::lower_bound(table.begin(), table.end(), std::pair{codePoint, (unsigned char)0});
+  const auto it =
+      std::lower_bound(table.begin(), table.end(), std::pair{codePoint, (unsigned char)0});
   if (it != table.end() && it->first == codePoint) return it->second;
   return std::nullopt;
 }

@@ -56,8 +56,7 @@ ImageStatus captureImage(const Canvas& canvas, int x1, int y1, int x2, int y2,
 ImageStatus pasteImage(Canvas& canvas, int x, int y, std::span<const std::uint8_t> buffer,
                        PasteAction action) {
   ImageHeader header{};
-  if (const auto status = readImageHeader(buffer, header); status != ImageStatus::Ok)
-    return status;
+  if (const auto status = readImageHeader(buffer, header); status != ImageStatus::Ok) return status;
   if (buffer.size() < imageBytes(header.width, header.height)) return ImageStatus::BufferTooSmall;
   if (header.width == 0 || header.height == 0) return ImageStatus::Ok;
   if (!canvas.contains(x, y) || !canvas.contains(x + header.width - 1, y + header.height - 1))

@@ -41,8 +41,8 @@ std::vector<std::int16_t> squareWave(int sampleRate, double frequency, double se
   std::vector<std::int16_t> samples(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
     const double phase = std::fmod(i * frequency / sampleRate, 1.0);
-    const double envelope = std::min({1.0, static_cast<double>(i) / fade,
-                                      static_cast<double>(count - 1 - i) / fade});
+    const double envelope =
+        std::min({1.0, static_cast<double>(i) / fade, static_cast<double>(count - 1 - i) / fade});
     const double level = (phase < 0.5 ? 1.0 : -1.0) * amplitude * std::max(0.0, envelope);
     samples[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(std::lround(level));
   }

@@ -9,10 +9,13 @@ namespace vgasprite {
 
 namespace {
 
-std::string extended(unsigned char scanCode) { return std::string{'\0', static_cast<char>(scanCode)}; }
+std::string extended(unsigned char scanCode) {
+  return std::string{'\0', static_cast<char>(scanCode)};
+}
 
 // The scan code of an extended key, 0 for none.
 unsigned char scanCodeFor(SDL_Keycode sym) {
+  // clang-format off
   switch (sym) {
     case SDLK_HOME: return 71;
     case SDLK_UP: return 72;
@@ -26,6 +29,7 @@ unsigned char scanCodeFor(SDL_Keycode sym) {
     case SDLK_DELETE: return 83;
     default: break;
   }
+  // clang-format on
   if (sym >= SDLK_F1 && sym <= SDLK_F10) return static_cast<unsigned char>(59 + (sym - SDLK_F1));
   return 0;
 }
@@ -33,6 +37,7 @@ unsigned char scanCodeFor(SDL_Keycode sym) {
 // With Num Lock off the keypad digits are the cursor block, as on the PC keyboard; with it on
 // they type digits, which arrive as text.
 unsigned char keypadScanCode(SDL_Keycode sym) {
+  // clang-format off
   switch (sym) {
     case SDLK_KP_7: return 71;
     case SDLK_KP_8: return 72;
@@ -46,6 +51,7 @@ unsigned char keypadScanCode(SDL_Keycode sym) {
     case SDLK_KP_PERIOD: return 83;
     default: return 0;
   }
+  // clang-format on
 }
 
 KeyDownResult key(std::string k) { return {KeyDownAction::Key, std::move(k)}; }
@@ -61,12 +67,14 @@ KeyDownResult translateKeyDown(const SDL_KeyboardEvent& event) {
     return event.repeat ? KeyDownResult{} : KeyDownResult{KeyDownAction::ToggleFullScreen, {}};
   }
   if (enter) return key("\r");
+  // clang-format off
   switch (sym) {
     case SDLK_ESCAPE: return key("\x1b");
     case SDLK_BACKSPACE: return key("\b");
     case SDLK_TAB: return key("\t");
     default: break;
   }
+  // clang-format on
   if (const unsigned char code = scanCodeFor(sym)) return key(extended(code));
   if (!(mod & KMOD_NUM)) {
     if (const unsigned char code = keypadScanCode(sym)) return key(extended(code));

@@ -44,8 +44,8 @@ void PointerTracker::forgetClicks() {
 
 MouseStatus PointerTracker::read(const ViewRect& view, int canvasWidth, int canvasHeight,
                                  const PointerRange& range) {
-  const bool clickGone = (left_.pressedSinceRead && !left_.held) ||
-                         (right_.pressedSinceRead && !right_.held);
+  const bool clickGone =
+      (left_.pressedSinceRead && !left_.held) || (right_.pressedSinceRead && !right_.held);
   const CanvasPoint p = clickGone ? canvasPointAt(view, canvasWidth, canvasHeight, pressX_, pressY_)
                                   : canvasPointAt(view, canvasWidth, canvasHeight, x_, y_);
   MouseStatus status;

@@ -21,12 +21,12 @@ ViewRect fitCanvas(int canvasWidth, int canvasHeight, int outputWidth, int outpu
   } else if (static_cast<long>(outputWidth) * canvasHeight <=
              static_cast<long>(outputHeight) * canvasWidth) {
     view.w = outputWidth;
-    view.h = std::max(1, static_cast<int>(static_cast<long>(outputWidth) * canvasHeight /
-                                          canvasWidth));
+    view.h =
+        std::max(1, static_cast<int>(static_cast<long>(outputWidth) * canvasHeight / canvasWidth));
   } else {
     view.h = outputHeight;
-    view.w = std::max(1, static_cast<int>(static_cast<long>(outputHeight) * canvasWidth /
-                                          canvasHeight));
+    view.w =
+        std::max(1, static_cast<int>(static_cast<long>(outputHeight) * canvasWidth / canvasHeight));
   }
   view.x = (outputWidth - view.w) / 2;
   view.y = (outputHeight - view.h) / 2;
@@ -52,8 +52,8 @@ TexturePalette texturePalette(const Palette& palette) {
   return colours;
 }
 
-void convertCanvas(const std::uint8_t* indices, int width, int height, const TexturePalette& colours,
-                   void* pixels, int pitch) {
+void convertCanvas(const std::uint8_t* indices, int width, int height,
+                   const TexturePalette& colours, void* pixels, int pitch) {
   auto* rowStart = static_cast<std::uint8_t*>(pixels);
   for (int y = 0; y < height; ++y, rowStart += pitch, indices += width) {
     auto* row = reinterpret_cast<std::uint32_t*>(rowStart);

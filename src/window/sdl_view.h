@@ -38,7 +38,7 @@ using TexturePalette = std::array<std::uint32_t, 256>;
 TexturePalette texturePalette(const Palette& palette);
 
 // Colour indices, row by row, into ARGB8888 rows that lie pitch bytes apart.
-void convertCanvas(const std::uint8_t* indices, int width, int height, const TexturePalette& colours,
-                   void* pixels, int pitch);
+void convertCanvas(const std::uint8_t* indices, int width, int height,
+                   const TexturePalette& colours, void* pixels, int pitch);
 
 }  // namespace vgasprite

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Lint: the committed .clang-format over src/, tests/, bench/, fuzz/ and tools/, and clang-tidy
+# (.clang-tidy) over src/, in parallel. Any finding fails. Needs a configured build folder for
+# its compile commands (default build/release).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build/release}
+if [ ! -f "$build/compile_commands.json" ]; then
+  echo "lint: no $build/compile_commands.json; configure first (cmake --preset release)" >&2
+  exit 1
+fi
+format=$(command -v clang-format-14 || command -v clang-format)
+tidy=$(command -v clang-tidy-14 || command -v clang-tidy)
+
+git ls-files -z -- 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' 'bench/*.h' \
+  'fuzz/*.cpp' 'fuzz/*.h' 'tools/*.cpp' |
+  xargs -0 "$format" --dry-run --Werror
+
+# The build compiles with g++, whose -Wconversion leaves out sign conversions; clang's does not.
+git ls-files -z -- 'src/*.cpp' |
+  xargs -0 -n 4 -P "$(nproc)" "$tidy" -p "$build" --quiet --extra-arg=-Wno-sign-conversion \
+    --warnings-as-errors='*' 2>/dev/null
+echo "lint: clean"
