@@ -78,7 +78,8 @@ ViewRect paintScaled(const std::uint8_t* indices, int canvasWidth, int canvasHei
     const int y0 = std::clamp(rect.y, 0, canvasHeight);
     const int y1 = std::clamp(rect.y + rect.h, 0, canvasHeight);
     if (x0 >= x1 || y0 >= y1) return {};
-    const auto rowBytes = static_cast<std::size_t>((x1 - x0) * scale * bpp);
+    const std::size_t rowBytes = static_cast<std::size_t>(x1 - x0) *
+                                 static_cast<std::size_t>(scale) * static_cast<std::size_t>(bpp);
     for (int y = y0; y < y1; ++y) {
       const std::uint8_t* source = indices + static_cast<std::ptrdiff_t>(y) * canvasWidth;
       const int top = view.y + y * scale;
