@@ -151,9 +151,7 @@ std::optional<RecoveryNotice> recoveryNotice(RecoveryStore& store) {
   char date[32];
   std::strftime(date, sizeof date, "vom %d.%m.%Y %H:%M", &parts);
   const char* const lines[] = {"Ungesicherte Arbeit", date, "ist aufbewahrt.",
-                               "Zur\xc3\xbc"
-                               "ckholen mit",
-                               "vgasprite --recover"};
+                               "Zur\u00fcckholen mit", "vgasprite --recover"};
   for (const char* line : lines) notice.panelCp437.push_back(cp437FromUtf8(line));
   return notice;
 }
