@@ -12,7 +12,9 @@
 #define VGASPRITE_VERSION "0.0.0"
 #endif
 
-int main(int argc, char** argv) {
+// Only the option declarations below can throw outside the catches, and only when one of them
+// is malformed, which every test run would show at once.
+int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
   CLI::App app{"vgasprite: an editor for animated 30 x 30 sprites in the 16 VGA colours"};
   app.set_version_flag("--version", "vgasprite " VGASPRITE_VERSION);
   std::string script;
