@@ -2,6 +2,7 @@
 // stretches give every output byte for byte the same with and without leaving them out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -43,10 +44,18 @@ Outcome runIn(const std::string& name, const std::string& script, bool skip) {
   options.skipIdlePasses = skip;
   Outcome outcome{runScriptText(script, handlers, options), {}};
   fs::current_path(before);
-  for (const auto& entry : fs::recursive_directory_iterator(folder))
-    if (entry.is_regular_file())
-      outcome.files.emplace_back(fs::relative(entry.path(), folder).string(),
-                                 readFile(entry.path()));
+  // Recovery copies are named by the time and the process, and their notes name the folder:
+  // only the copies' contents count.
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (!entry.is_regular_file()) continue;
+    const std::string file = fs::relative(entry.path(), folder).string();
+    if (file.rfind("state/", 0) == 0) {
+      if (entry.path().extension() == ".qba")
+        outcome.files.emplace_back("recovery copy", readFile(entry.path()));
+      continue;
+    }
+    outcome.files.emplace_back(file, readFile(entry.path()));
+  }
   std::sort(outcome.files.begin(), outcome.files.end());
   return outcome;
 }
