@@ -4,14 +4,20 @@
 #include <gif_lib.h>
 
 #include <memory>
+#include <new>
 #include <string>
 
 namespace vgasprite {
 namespace {
 
+// No exception may cross giflib's C frames: running out of memory is a short write to it.
 int appendToVector(GifFileType* gif, const GifByteType* data, int length) {
   auto* out = static_cast<std::vector<std::uint8_t>*>(gif->UserData);
-  out->insert(out->end(), data, data + length);
+  try {
+    out->insert(out->end(), data, data + length);
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
   return length;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <new>
 
 #include "platform/safe_file.h"
 
@@ -33,9 +34,16 @@ void onError(png_structp png, png_const_charp message) {
 
 void onWarning(png_structp, png_const_charp) {}
 
+// No exception may cross libpng's C frames: running out of memory becomes a libpng error.
 void writeToVector(png_structp png, png_bytep data, png_size_t length) {
   auto* context = static_cast<PngContext*>(png_get_io_ptr(png));
-  context->out->insert(context->out->end(), data, data + length);
+  bool failed = false;
+  try {
+    context->out->insert(context->out->end(), data, data + length);
+  } catch (const std::bad_alloc&) {
+    failed = true;
+  }
+  if (failed) png_error(png, "out of memory");
 }
 
 void flushNothing(png_structp) {}
