@@ -12,6 +12,11 @@ for option in "$@"; do
   case "$option" in
     --with-fuzz) packages+=(clang libclang-rt-14-dev) ;;
     --with-lint) packages+=(clang-format-14 clang-tidy-14) ;;
+    # The page: emscripten (its optimizer needs acorn), Chromium for the browser test, npm.
+    --web)
+      packages+=(emscripten node-acorn chromium python3)
+      command -v npm >/dev/null || packages+=(npm)
+      ;;
   esac
 done
 

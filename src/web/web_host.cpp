@@ -1,0 +1,398 @@
+// The page's host over emscripten's HTML5 interface: events from the browser, the canvas shown
+// through putImageData at whole-number scale (the page's CSS), passes paced by the browser's
+// timers, and the storage kept in step with the files the editor writes.
+#include "web/web_host.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/editor.h"
+#include "files/commands.h"
+#include "platform/cp437.h"
+#include "screen/grid.h"
+#include "screen/pointer.h"
+#include "session/editor_steps.h"
+#include "session/recovery.h"
+#include "web/web_input.h"
+
+namespace vgasprite {
+
+// clang-format off
+// Gives the main thread back to the browser for at most `ms`, or until wakePage() is called.
+EM_ASYNC_JS(void, sleepOnPage, (double ms), {
+  await new Promise(resolve => {
+    const timer = setTimeout(resolve, ms);
+    Module.vgaspriteWake = () => { clearTimeout(timer); resolve(); };
+  });
+  Module.vgaspriteWake = null;
+});
+
+EM_JS(void, wakePage, (), {
+  if (Module.vgaspriteWake) Module.vgaspriteWake();
+});
+
+EM_JS(void, showPicture, (const std::uint8_t* rgba, int width, int height), {
+  Module.vgaspriteShow(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+});
+
+// The pointer's place on the canvas element as fractions of its size.
+EM_JS(void, elementPoint, (double clientX, double clientY, double* out), {
+  const r = Module.canvas.getBoundingClientRect();
+  HEAPF64[out >> 3] = r.width > 0 ? (clientX - r.left) / r.width : 0;
+  HEAPF64[(out >> 3) + 1] = r.height > 0 ? (clientY - r.top) / r.height : 0;
+});
+
+EM_JS(void, toggleFullScreen, (), { Module.vgaspriteToggleFullScreen(); });
+
+EM_JS(void, ringBell, (), { Module.vgaspriteBeep(); });
+
+EM_JS(void, editorHasEnded, (int status), { Module.vgaspriteEnded(status); });
+// clang-format on
+
+namespace {
+
+constexpr double kPassesPerSecond = 100.0;  // as in the window
+constexpr double kRefreshPeriodMs = 1000.0 / 60.0;
+constexpr double kLongestSleepMs = 500.0;
+// Unsaved frames are copied to the browser's storage this often at most, since a closed tab
+// gives the editor no chance to end.
+constexpr double kRecoveryPeriodMs = 2000.0;
+
+bool sameFrames(const FrameStore& a, const FrameStore& b) {
+  for (int f = 1; f <= kSpriteFrames; ++f)
+    for (int x = 1; x <= kFrameSize; ++x)
+      for (int y = 1; y <= kFrameSize; ++y)
+        if (a.at(f, x, y) != b.at(f, x, y)) return false;
+  return true;
+}
+
+class PageHost final : public Host {
+ public:
+  explicit PageHost(bool undoKeys) : undoKeys_(undoKeys) {
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &PageHost::onKey);
+    emscripten_set_mousedown_callback("#screen", this, true, &PageHost::onMouse);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, true,
+                                    &PageHost::onMouse);
+    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, true,
+                                      &PageHost::onMouse);
+    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &PageHost::onBlur);
+  }
+  ~PageHost() override {
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, nullptr);
+    emscripten_set_mousedown_callback("#screen", nullptr, true, nullptr);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, true, nullptr);
+    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, true, nullptr);
+    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, nullptr);
+  }
+
+  void setEditor(Editor* editor) {
+    editor_ = editor;
+    if (editor) keptFrames_ = editor->storedFrames;
+  }
+
+  // A sprite the page put into the folder (dropped or picked): opened at the next pass.
+  void openSprite(std::string nameUtf8) {
+    pendingOpen_ = std::move(nameUtf8);
+    wakePage();
+  }
+
+  // The tab is being hidden: keep unsaved frames now, the tab may not come back.
+  void keepNow() {
+    if (editor_) keepUnsavedFrames();
+  }
+
+  void attachCanvas(const Canvas& canvas) override { canvas_ = &canvas; }
+
+  std::int16_t mouseReset() override {
+    limits_ = {0, 0, canvasWidth() - 1, canvasHeight() - 1};
+    return kMouseDriverPresent;
+  }
+  MouseStatus mouseStatus() override {
+    readSinceTick_ = true;
+    return pointer_.read(canvasWidth(), canvasHeight(), limits_);
+  }
+  // A page cannot move the user's pointer; the editor's next read reports where it really is.
+  void mouseSetRange(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) override {
+    limits_ = orderedLimits(x1, y1, x2, y2);
+  }
+
+  std::string readKey() override { return takeNextKey(keys_); }
+
+  void waitForKey() override {
+    coreRan_ = true;
+    serviceUntil(std::numeric_limits<double>::infinity(), /*stopOnKey=*/true);
+    pointer_.forgetClicks();  // a click at a prompt or on the help screen does nothing later
+  }
+
+  void waitSecondsOrKey(double seconds) override {
+    coreRan_ = true;
+    serviceUntil(emscripten_get_now() + std::max(0.0, seconds) * 1000.0, /*stopOnKey=*/true);
+    pointer_.forgetClicks();
+  }
+
+  void beep() override { ringBell(); }
+
+  void tick() override {
+    coreRan_ = true;
+    if (!readSinceTick_) pointer_.forgetClicks();
+    readSinceTick_ = false;
+    const double now = emscripten_get_now();
+    // A pass that ran late starts a new beat instead of a burst of passes.
+    if (nextPassAt_ < now - passPeriodMs_) nextPassAt_ = now;
+    serviceUntil(nextPassAt_, /*stopOnKey=*/false);
+    nextPassAt_ += passPeriodMs_;
+    if (editor_ && canvas_ && canvas_->mode() == DisplayMode::editorMode) betweenPasses();
+  }
+
+  void editorEnded(int status) override {
+    present();
+    editorHasEnded(status);
+  }
+
+ private:
+  int canvasWidth() const { return canvas_ ? canvas_->width() : 640; }
+  int canvasHeight() const { return canvas_ ? canvas_->height() : 480; }
+
+  // Work that belongs between two editor passes, not inside one.
+  void betweenPasses() {
+    if (pendingOpen_) {
+      const std::string name = std::move(*pendingOpen_);
+      pendingOpen_.reset();
+      openNow(name);
+    }
+    const double now = emscripten_get_now();
+    if (now >= nextRecoveryAt_) {
+      nextRecoveryAt_ = now + kRecoveryPeriodMs;
+      keepUnsavedFrames();
+    }
+  }
+
+  // As Load does after its prompt, for a name the page chose.
+  void openNow(const std::string& nameUtf8) {
+    Editor& editor = *editor_;
+    hidePointer(editor);
+    editor.state.fileName = cp437FromUtf8(nameUtf8);
+    const StripLoadResult result = loadStripFile(editor);
+    if (result.ok()) {
+      editor.rememberStoredFrames();
+    } else {
+      showFileError(editor, "Nicht geladen:", editor.state.fileName + ".qba", result.germanCause());
+    }
+    markCurrentThumbnail(editor);
+    markedFrameBall(editor);
+    showPointer(editor);
+  }
+
+  // The recovery copy follows the unsaved frames while the page is open; once they are saved
+  // again there is nothing to recover.
+  void keepUnsavedFrames() {
+    Editor& editor = *editor_;
+    if (sameFrames(editor.frames, keptFrames_)) return;
+    keptFrames_ = editor.frames;
+    if (editor.framesDifferFromStored()) {
+      keepRecoveryCopy(editor, 0);
+      keptCopy_ = true;
+    } else if (keptCopy_) {
+      std::string error;
+      if (const auto path = recoveryCopyPath(error)) {
+        std::error_code ignored;
+        std::filesystem::remove(*path, ignored);
+      }
+      keptCopy_ = false;
+    }
+  }
+
+  // Keeps the page alive until the deadline (milliseconds), or until a key waits.
+  void serviceUntil(double deadline, bool stopOnKey) {
+    for (;;) {
+      if (stopOnKey && !keys_.empty()) return;
+      const double now = emscripten_get_now();
+      const bool lookOwed = coreRan_ || forcePresent_;
+      if (lookOwed && now >= nextPresentCheckAt_) presentIfChanged(now);
+      if (now >= deadline) return;
+      double wake = std::min(deadline, now + kLongestSleepMs);
+      if (coreRan_ || forcePresent_) wake = std::min(wake, nextPresentCheckAt_);
+      sleepOnPage(std::max(0.0, wake - now));
+    }
+  }
+
+  void presentIfChanged(double now) {
+    nextPresentCheckAt_ = now + kRefreshPeriodMs;
+    coreRan_ = false;
+    if (!canvas_) return;
+    const bool same = presentedWidth_ == canvas_->width() &&
+                      presentedHeight_ == canvas_->height() &&
+                      presentedPalette_ == &canvas_->palette() &&
+                      std::memcmp(presented_.data(), canvas_->pixels(), canvas_->pixelCount()) == 0;
+    if (same && !forcePresent_) return;
+    present();
+  }
+
+  void present() {
+    if (!canvas_) return;
+    const Canvas& canvas = *canvas_;
+    rgba_.resize(canvas.pixelCount() * 4);
+    indicesToRgba(canvas.pixels(), canvas.pixelCount(), canvas.palette(), rgba_.data());
+    showPicture(rgba_.data(), canvas.width(), canvas.height());
+    presented_.assign(canvas.pixels(), canvas.pixels() + canvas.pixelCount());
+    presentedWidth_ = canvas.width();
+    presentedHeight_ = canvas.height();
+    presentedPalette_ = &canvas.palette();
+    forcePresent_ = false;
+  }
+
+  static EM_BOOL onKey(int, const EmscriptenKeyboardEvent* event, void* data) {
+    auto& host = *static_cast<PageHost*>(data);
+    BrowserKey key;
+    key.key = event->key;
+    key.ctrl = event->ctrlKey;
+    key.shift = event->shiftKey;
+    key.alt = event->altKey;
+    key.meta = event->metaKey;
+    key.repeat = event->repeat;
+    const BrowserKeyResult result = translateBrowserKey(key, host.undoKeys_);
+    if (result.action == BrowserKeyAction::ToggleFullScreen) toggleFullScreen();
+    if (result.action == BrowserKeyAction::Key) {
+      host.keys_.push_back(result.key);
+      wakePage();
+    }
+    return result.takeFromPage;
+  }
+
+  static EM_BOOL onMouse(int type, const EmscriptenMouseEvent* event, void* data) {
+    auto& host = *static_cast<PageHost*>(data);
+    double at[2] = {0, 0};
+    elementPoint(static_cast<double>(event->clientX), static_cast<double>(event->clientY), at);
+    const ElementPoint point{at[0], at[1]};
+    const std::optional<PageButton> button = event->button == 0   ? std::optional(PageButton::Left)
+                                             : event->button == 2 ? std::optional(PageButton::Right)
+                                                                  : std::nullopt;
+    switch (type) {
+      case EMSCRIPTEN_EVENT_MOUSEMOVE:
+        host.pointer_.moved(point);
+        return false;
+      case EMSCRIPTEN_EVENT_MOUSEDOWN:
+        if (!button) return false;
+        host.pointer_.pressed(*button, point);
+        return true;  // no text selection or drag of the picture
+      case EMSCRIPTEN_EVENT_MOUSEUP:
+        if (button) host.pointer_.released(*button);
+        return false;
+      default:
+        return false;
+    }
+  }
+
+  static EM_BOOL onBlur(int, const EmscriptenFocusEvent*, void* data) {
+    static_cast<PageHost*>(data)->pointer_.releaseAll();
+    return false;
+  }
+
+  const Canvas* canvas_ = nullptr;
+  Editor* editor_ = nullptr;
+  bool undoKeys_;
+  double passPeriodMs_ = 1000.0 / kPassesPerSecond;
+  double nextPassAt_ = 0;
+  double nextPresentCheckAt_ = 0;
+  double nextRecoveryAt_ = 0;
+
+  PagePointer pointer_;
+  bool readSinceTick_ = true;
+  PointerLimits limits_;
+  std::deque<std::string> keys_;
+  std::optional<std::string> pendingOpen_;
+  FrameStore keptFrames_;
+  bool keptCopy_ = false;
+
+  std::vector<std::uint8_t> rgba_;
+  std::vector<std::uint8_t> presented_;
+  int presentedWidth_ = 0, presentedHeight_ = 0;
+  const Palette* presentedPalette_ = nullptr;
+  bool forcePresent_ = true;
+  bool coreRan_ = true;
+};
+
+// The host of the running editor, for the page's calls below (a file dropped, the tab hidden).
+PageHost* pageHost = nullptr;
+
+// clang-format off
+EM_ASYNC_JS(void, waitForRestart, (), {
+  await new Promise(resolve => { Module.vgaspriteRestart = resolve; });
+  Module.vgaspriteRestart = null;
+});
+// clang-format on
+
+}  // namespace
+
+void runPage(const PageOptions& options) {
+  std::error_code ignored;
+  std::filesystem::current_path(options.spriteFolder, ignored);
+  for (;;) {
+    PageHost host(options.comfort);
+    Editor editor(host, editorSteps());
+    // TODO(mode): set the editor's mode from options.comfort once the editor has the setting.
+    host.setEditor(&editor);
+    pageHost = &host;
+    runEditor(editor);
+    pageHost = nullptr;
+    waitForRestart();
+  }
+}
+
+}  // namespace vgasprite
+
+extern "C" {
+
+// The page put NAME.qba into the sprite folder (a dropped or picked file): open it.
+EMSCRIPTEN_KEEPALIVE void vgasprite_open(const char* nameUtf8) {
+  if (vgasprite::pageHost && nameUtf8) vgasprite::pageHost->openSprite(nameUtf8);
+}
+
+// The tab is being hidden or closed: keep unsaved frames in the browser's storage now.
+EMSCRIPTEN_KEEPALIVE void vgasprite_keep_now() {
+  if (vgasprite::pageHost) vgasprite::pageHost->keepNow();
+}
+
+// Frames 1..10 of a sprite file as 10 x 30 x 30 colour indices (frame, row, column), for the
+// page's PNG and GIF downloads. Returns 0 when the file is good, else 1 (out is left alone).
+EMSCRIPTEN_KEEPALIVE int vgasprite_sprite_frames(const char* pathUtf8, std::uint8_t* out) {
+  using namespace vgasprite;
+  const ReadResult read = readFileBytes(std::filesystem::path(pathUtf8));
+  if (!read.status.ok()) return 1;
+  FrameStore frames;
+  if (!framesFromStripFile(read.bytes, frames).ok()) return 1;
+  for (int f = 1; f <= kSpriteFrames; ++f)
+    for (int y = 1; y <= kFrameSize; ++y)
+      for (int x = 1; x <= kFrameSize; ++x)
+        *out++ = static_cast<std::uint8_t>(frames.at(f, x, y) & 15);
+  return 0;
+}
+
+// "" when the bytes are a sprite file the editor can open, else what is wrong, in English.
+EMSCRIPTEN_KEEPALIVE const char* vgasprite_check_sprite(const std::uint8_t* bytes, int size) {
+  using namespace vgasprite;
+  if (size < 0) return describe(StripProblem::HeaderTooShort);
+  const StripCheck check =
+      checkStripFile(std::span<const std::uint8_t>(bytes, static_cast<std::size_t>(size)));
+  return check.ok() ? "" : describe(check.problem);
+}
+
+// The 16 colours of the editor as 48 bytes of red, green and blue.
+EMSCRIPTEN_KEEPALIVE void vgasprite_colours(std::uint8_t* out) {
+  const vgasprite::Palette& palette = vgasprite::editorPalette();
+  for (int i = 0; i < 16; ++i) {
+    *out++ = palette[i].r;
+    *out++ = palette[i].g;
+    *out++ = palette[i].b;
+  }
+}
+}

@@ -1,0 +1,139 @@
+// Browser key events to key strings, page positions to canvas pixels.
+#include "web/web_input.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+#include "platform/cp437.h"
+
+namespace vgasprite {
+
+namespace {
+
+std::string extended(unsigned char scanCode) {
+  return std::string{'\0', static_cast<char>(scanCode)};
+}
+
+struct NamedKey {
+  std::string_view name;
+  unsigned char scanCode;
+  bool used;  // the editor acts on it
+};
+
+// The DOM names of the extended keys with their PC scan codes. The keypad's cursor block with Num
+// Lock off arrives under these names too.
+constexpr NamedKey kNamedKeys[] = {
+    {"Home", 71, false},     {"ArrowUp", 72, true},    {"PageUp", 73, false},
+    {"ArrowLeft", 75, true}, {"ArrowRight", 77, true}, {"End", 79, false},
+    {"ArrowDown", 80, true}, {"PageDown", 81, false},  {"Insert", 82, false},
+    {"Delete", 83, false},
+};
+
+BrowserKeyResult key(std::string k, bool used) {
+  return {BrowserKeyAction::Key, std::move(k), used};
+}
+
+// The one character of a `key` that names a character, as code page 437; nullopt otherwise.
+std::optional<char> printable(std::string_view text) {
+  const auto decoded = decodeUtf8(text);
+  if (!decoded || decoded->length != text.size()) return std::nullopt;
+  const char32_t c = decoded->codePoint;
+  if (c < 0x20 || c == 0x7F) return std::nullopt;
+  const auto code = cp437FromCodePoint(c);
+  if (!code || *code == 0) return std::nullopt;
+  return static_cast<char>(*code);
+}
+
+}  // namespace
+
+BrowserKeyResult translateBrowserKey(const BrowserKey& event, bool undoKeys) {
+  const std::string_view name = event.key;
+  if (name == "Enter") {
+    if (event.alt) {
+      // Held Alt+Enter would flip full screen back and forth with every repeat.
+      return event.repeat ? BrowserKeyResult{BrowserKeyAction::None, {}, true}
+                          : BrowserKeyResult{BrowserKeyAction::ToggleFullScreen, {}, true};
+    }
+    return key("\r", true);
+  }
+  if (event.ctrl && !event.alt && !event.meta && undoKeys) {
+    if (name == "z" || name == "Z") return key(event.shift ? kRedoKey : kUndoKey, true);
+    if (name == "y" || name == "Y") return key(kRedoKey, true);
+  }
+  if (name == "Escape") return key("\x1b", true);
+  if (name == "Backspace") return key("\b", true);
+  if (name == "Tab") return key("\t", false);
+  for (const NamedKey& k : kNamedKeys)
+    if (name == k.name) return key(extended(k.scanCode), k.used);
+  if (name.size() >= 2 && name.size() <= 3 && name[0] == 'F') {
+    int n = 0;
+    for (char c : name.substr(1)) n = c >= '0' && c <= '9' ? n * 10 + (c - '0') : -100;
+    if (n >= 1 && n <= 10) return key(extended(static_cast<unsigned char>(58 + n)), false);
+  }
+  // Ctrl with Alt is how some systems report AltGr: its characters are typed text.
+  const bool shortcut = event.meta || (event.ctrl != event.alt);
+  if (shortcut) return {};
+  if (const auto c = printable(name)) return key(std::string(1, *c), true);
+  return {};
+}
+
+CanvasPixel canvasPixelAt(ElementPoint point, int canvasWidth, int canvasHeight) {
+  const auto pixel = [](double fraction, int size) {
+    if (size <= 0) return 0;
+    const double p = std::floor(fraction * size);
+    return static_cast<int>(std::clamp(p, 0.0, static_cast<double>(size - 1)));
+  };
+  return {pixel(point.x, canvasWidth), pixel(point.y, canvasHeight)};
+}
+
+PointerLimits orderedLimits(int x1, int y1, int x2, int y2) {
+  return {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+}
+
+void PagePointer::moved(ElementPoint at) { at_ = at; }
+
+void PagePointer::pressed(PageButton b, ElementPoint at) {
+  Button& state = button(b);
+  state.held = true;
+  state.pressedSinceRead = true;
+  pressedAt_ = at_ = at;
+}
+
+void PagePointer::released(PageButton b) { button(b).held = false; }
+
+void PagePointer::releaseAll() {
+  left_.held = false;
+  right_.held = false;
+}
+
+void PagePointer::forgetClicks() {
+  left_.pressedSinceRead = false;
+  right_.pressedSinceRead = false;
+}
+
+MouseStatus PagePointer::read(int canvasWidth, int canvasHeight, const PointerLimits& limits) {
+  const bool clickGone =
+      (left_.pressedSinceRead && !left_.held) || (right_.pressedSinceRead && !right_.held);
+  const CanvasPixel p = canvasPixelAt(clickGone ? pressedAt_ : at_, canvasWidth, canvasHeight);
+  MouseStatus status;
+  status.left = (left_.held || left_.pressedSinceRead) ? -1 : 0;
+  status.right = (right_.held || right_.pressedSinceRead) ? -1 : 0;
+  status.x = static_cast<std::int16_t>(std::clamp(p.x, limits.x1, limits.x2));
+  status.y = static_cast<std::int16_t>(std::clamp(p.y, limits.y1, limits.y2));
+  forgetClicks();
+  return status;
+}
+
+void indicesToRgba(const std::uint8_t* indices, std::size_t count, const Palette& palette,
+                   std::uint8_t* rgba) {
+  for (std::size_t i = 0; i < count; ++i) {
+    const Rgb& c = palette[indices[i]];
+    rgba[4 * i] = c.r;
+    rgba[4 * i + 1] = c.g;
+    rgba[4 * i + 2] = c.b;
+    rgba[4 * i + 3] = 255;
+  }
+}
+
+}  // namespace vgasprite

@@ -1,0 +1,340 @@
+// The page around the editor: the canvas at a whole-number scale, full screen, the bell, files
+// from the computer (drop or picker) into the sprite folder, downloads of saved sprites as .qba,
+// PNG strip or GIF, and the offer of the frames kept from the last visit.
+"use strict";
+
+(function () {
+  var screen = document.getElementById("screen");
+  var stage = document.getElementById("stage");
+  var context = screen.getContext("2d", { alpha: false });
+  var root = "/vgasprite";
+  var sprites = root + "/sprites";
+  var recoveryCopy = root + "/state/vgasprite/last-session.qba";
+  var offered = root + "/state/previous-visit.qba";
+  var fs = null;
+  var audio = null;
+  var classic = new URLSearchParams(location.search).has("classic");
+
+  function say(text) {
+    document.getElementById("message").textContent = text;
+  }
+
+  // The largest whole number of device pixels per canvas pixel that fits the stage; below one,
+  // the picture shrinks to fit, keeping its shape.
+  function fit() {
+    var ratio = window.devicePixelRatio || 1;
+    var w = screen.width, h = screen.height;
+    var areaW = stage.clientWidth, areaH = stage.clientHeight;
+    var scale = Math.floor(Math.min((areaW * ratio) / w, (areaH * ratio) / h));
+    var cssW, cssH;
+    if (scale >= 1) {
+      cssW = (w * scale) / ratio;
+      cssH = (h * scale) / ratio;
+    } else {
+      var shrink = Math.min(areaW / w, areaH / h);
+      cssW = w * shrink;
+      cssH = h * shrink;
+    }
+    screen.style.width = cssW + "px";
+    screen.style.height = cssH + "px";
+    screen.dataset.scale = String(scale);
+  }
+  window.addEventListener("resize", fit);
+  document.addEventListener("fullscreenchange", fit);
+  screen.addEventListener("contextmenu", function (e) { e.preventDefault(); });
+
+  function toggleFullScreen() {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else if (stage.requestFullscreen) stage.requestFullscreen().catch(function () {});
+  }
+  document.getElementById("fullscreen").addEventListener("click", function () {
+    toggleFullScreen();
+    this.blur();
+  });
+
+  var modeLink = document.getElementById("mode");
+  modeLink.textContent = classic ? "Comfort mode" : "Classic mode";
+  modeLink.href = classic ? location.pathname : "?classic";
+
+  function beep() {
+    try {
+      if (!audio) audio = new AudioContext();
+      if (audio.state === "suspended") audio.resume();
+      var t = audio.currentTime;
+      var tone = audio.createOscillator();
+      var level = audio.createGain();
+      tone.type = "square";
+      tone.frequency.value = 800;
+      level.gain.setValueAtTime(0, t);
+      level.gain.linearRampToValueAtTime(0.12, t + 0.004);
+      level.gain.setValueAtTime(0.12, t + 0.146);
+      level.gain.linearRampToValueAtTime(0, t + 0.15);
+      tone.connect(level).connect(audio.destination);
+      tone.start(t);
+      tone.stop(t + 0.16);
+    } catch (e) {
+      // no sound on this page: the editor goes on without its bell
+    }
+  }
+
+  function exists(path) {
+    try {
+      fs.stat(path);
+      return true;
+    } catch (e) {
+      return false;
+    }
+  }
+
+  function savedNames() {
+    if (!fs) return [];
+    return fs.readdir(sprites).filter(function (name) {
+      return /^.+\.qba$/i.test(name) && fs.isFile(fs.stat(sprites + "/" + name).mode);
+    }).sort();
+  }
+
+  function refreshSaved() {
+    var select = document.getElementById("saved");
+    var chosen = select.value;
+    var names = savedNames();
+    select.textContent = "";
+    if (names.length === 0) {
+      var none = document.createElement("option");
+      none.textContent = "(no saved sprites)";
+      none.value = "";
+      select.appendChild(none);
+    }
+    names.forEach(function (name) {
+      var option = document.createElement("option");
+      option.value = name;
+      option.textContent = name;
+      select.appendChild(option);
+    });
+    if (names.indexOf(chosen) >= 0) select.value = chosen;
+  }
+
+  function download(bytes, name, type) {
+    var url = URL.createObjectURL(new Blob([bytes], { type: type }));
+    var link = document.createElement("a");
+    link.href = url;
+    link.download = name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(function () { URL.revokeObjectURL(url); }, 10000);
+  }
+
+  // Calls a C function with a UTF-8 string argument and a scratch buffer.
+  function withString(text, size, use) {
+    var length = Module.lengthBytesUTF8(text) + 1;
+    var textPtr = Module._malloc(length);
+    var outPtr = Module._malloc(Math.max(1, size));
+    try {
+      Module.stringToUTF8(text, textPtr, length);
+      return use(textPtr, outPtr);
+    } finally {
+      Module._free(textPtr);
+      Module._free(outPtr);
+    }
+  }
+
+  // Frames 1..10 of a sprite file as 9,000 colour indices, or null when the file is no sprite.
+  function spriteFrames(path) {
+    return withString(path, 9000, function (pathPtr, outPtr) {
+      if (Module._vgasprite_sprite_frames(pathPtr, outPtr) !== 0) return null;
+      return Module.HEAPU8.slice(outPtr, outPtr + 9000);
+    });
+  }
+
+  function colours() {
+    var ptr = Module._malloc(48);
+    Module._vgasprite_colours(ptr);
+    var bytes = Module.HEAPU8.slice(ptr, ptr + 48);
+    Module._free(ptr);
+    return bytes;
+  }
+
+  function pngStrip(frames, palette) {
+    var strip = document.createElement("canvas");
+    strip.width = 300;
+    strip.height = 30;
+    var picture = strip.getContext("2d").createImageData(300, 30);
+    for (var f = 0; f < 10; ++f)
+      for (var y = 0; y < 30; ++y)
+        for (var x = 0; x < 30; ++x) {
+          var c = frames[(f * 30 + y) * 30 + x];
+          var i = 4 * (y * 300 + f * 30 + x);
+          picture.data[i] = palette[3 * c];
+          picture.data[i + 1] = palette[3 * c + 1];
+          picture.data[i + 2] = palette[3 * c + 2];
+          picture.data[i + 3] = 255;
+        }
+    strip.getContext("2d").putImageData(picture, 0, 0);
+    return new Promise(function (resolve) { strip.toBlob(resolve, "image/png"); });
+  }
+
+  function gifLoop(frames, palette) {
+    return import("./gifenc.js").then(function (gifenc) {
+      var colourTable = [];
+      for (var c = 0; c < 16; ++c)
+        colourTable.push([palette[3 * c], palette[3 * c + 1], palette[3 * c + 2]]);
+      var gif = gifenc.GIFEncoder();
+      for (var f = 0; f < 10; ++f) {
+        // A tenth of a second a frame, looping for ever, as the export's GIF.
+        gif.writeFrame(frames.subarray(f * 900, f * 900 + 900), 30, 30,
+                       { palette: colourTable, delay: 100, repeat: 0 });
+      }
+      gif.finish();
+      return new Blob([gif.bytes()], { type: "image/gif" });
+    });
+  }
+
+  function downloadSaved() {
+    var name = document.getElementById("saved").value;
+    var format = document.getElementById("format").value;
+    if (!name || !fs) return say("No saved sprite to download.");
+    var path = sprites + "/" + name;
+    var base = name.replace(/\.qba$/i, "");
+    if (format === "qba") return download(fs.readFile(path), name, "application/octet-stream");
+    var frames = spriteFrames(path);
+    if (!frames) return say(name + " is not a sprite file.");
+    var made = format === "png" ? pngStrip(frames, colours()) : gifLoop(frames, colours());
+    made.then(function (blob) {
+      download(blob, base + (format === "png" ? ".png" : ".gif"), blob.type);
+    }, function (error) { say("Cannot make the " + format.toUpperCase() + ": " + error); });
+  }
+  document.getElementById("download").addEventListener("click", downloadSaved);
+  document.getElementById("saved").addEventListener("focus", refreshSaved);
+
+  // A name for the folder that the editor can type: letters, digits, "-" and "_".
+  function folderName(fileName) {
+    var base = fileName.replace(/^.*[\\/]/, "").replace(/\.qba$/i, "");
+    base = base.replace(/[^A-Za-z0-9_-]/g, "_").slice(0, 40);
+    return base || "sprite";
+  }
+
+  function sameBytes(a, b) {
+    if (a.length !== b.length) return false;
+    for (var i = 0; i < a.length; ++i) if (a[i] !== b[i]) return false;
+    return true;
+  }
+
+  // Puts the bytes into the sprite folder under a free name (never over another sprite) and
+  // has the editor open them; a file that is no sprite is refused before anything is written.
+  function openBytes(bytes, fileName) {
+    if (!fs || !Module._vgasprite_check_sprite) return say("The editor is still starting.");
+    var problem = withString("", bytes.length, function (unused, ptr) {
+      Module.HEAPU8.set(bytes, ptr);
+      return Module.UTF8ToString(Module._vgasprite_check_sprite(ptr, bytes.length));
+    });
+    if (problem) return say(fileName + " was not opened: " + problem);
+    var base = folderName(fileName);
+    var name = base;
+    for (var n = 2; exists(sprites + "/" + name + ".qba"); ++n) {
+      if (sameBytes(fs.readFile(sprites + "/" + name + ".qba"), bytes)) break;
+      name = base + "-" + n;
+    }
+    fs.writeFile(sprites + "/" + name + ".qba", bytes);
+    withString(name, 0, function (namePtr) { Module._vgasprite_open(namePtr); });
+    refreshSaved();
+    say("Opened " + fileName + " as " + name + ".qba");
+  }
+
+  function openFile(file) {
+    if (!file) return;
+    if (file.size > 65536) return say(file.name + " was not opened: too large for a sprite.");
+    file.arrayBuffer().then(function (buffer) { openBytes(new Uint8Array(buffer), file.name); });
+  }
+  document.getElementById("picker").addEventListener("change", function () {
+    openFile(this.files[0]);
+    this.value = "";
+  });
+  stage.addEventListener("dragover", function (e) {
+    e.preventDefault();
+    stage.classList.add("dropping");
+  });
+  stage.addEventListener("dragleave", function () { stage.classList.remove("dropping"); });
+  stage.addEventListener("drop", function (e) {
+    e.preventDefault();
+    stage.classList.remove("dropping");
+    if (e.dataTransfer && e.dataTransfer.files.length) openFile(e.dataTransfer.files[0]);
+  });
+
+  function offerLastVisit() {
+    if (!exists(offered)) return;
+    var banner = document.getElementById("offer");
+    banner.hidden = false;
+    fit();
+    function done() {
+      banner.hidden = true;
+      fit();
+    }
+    document.getElementById("offer-open").onclick = function () {
+      openBytes(fs.readFile(offered), "recovered.qba");
+      fs.unlink(offered);
+      done();
+    };
+    document.getElementById("offer-download").onclick = function () {
+      download(fs.readFile(offered), "recovered.qba", "application/octet-stream");
+    };
+    document.getElementById("offer-discard").onclick = function () {
+      fs.unlink(offered);
+      done();
+    };
+  }
+
+  document.addEventListener("visibilitychange", function () {
+    if (document.visibilityState === "hidden" && Module._vgasprite_keep_now)
+      Module._vgasprite_keep_now();
+  });
+
+  document.getElementById("restart").addEventListener("click", function () {
+    document.getElementById("ended").hidden = true;
+    fit();
+    if (Module.vgaspriteRestart) Module.vgaspriteRestart();
+  });
+
+  window.Module = {
+    canvas: screen,
+    presents: 0,
+    print: function (text) { console.log(text); },
+    printErr: function (text) { console.warn(text); },
+    vgaspriteShow: function (rgba, width, height) {
+      if (screen.width !== width || screen.height !== height) {
+        screen.width = width;
+        screen.height = height;
+        fit();
+      }
+      var pixels = new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length);
+      context.putImageData(new ImageData(pixels, width, height), 0, 0);
+      if (!window.vgaspriteFirstFrameAt) window.vgaspriteFirstFrameAt = performance.now();
+      Module.presents++;
+    },
+    vgaspriteToggleFullScreen: toggleFullScreen,
+    vgaspriteBeep: beep,
+    vgaspriteEnded: function () {
+      document.getElementById("ended").hidden = false;
+      fit();
+    },
+    vgaspriteStorageReady: function (fileSystem) {
+      fs = fileSystem;
+      // What the last visit left unsaved is offered now; this visit keeps its own copy.
+      try {
+        fs.mkdir(root + "/state");
+      } catch (e) { /* there already */ }
+      if (exists(recoveryCopy)) fs.rename(recoveryCopy, offered);
+      if (!exists(sprites)) fs.mkdir(sprites);
+      refreshSaved();
+      offerLastVisit();
+    },
+    vgaspriteStorageError: function (error) {
+      say("The browser's storage is not available: sprites last only until the page closes (" +
+          error + ").");
+    },
+    vgaspriteStored: function () {
+      refreshSaved();
+      window.vgaspriteStoredCount = (window.vgaspriteStoredCount || 0) + 1;
+    },
+  };
+  fit();
+})();
