@@ -18,6 +18,7 @@
 #include "core/editor.h"
 #include "files/commands.h"
 #include "platform/cp437.h"
+#include "platform/draw.h"
 #include "screen/grid.h"
 #include "screen/pointer.h"
 #include "session/editor_steps.h"
@@ -176,9 +177,14 @@ class PageHost final : public Host {
     }
   }
 
-  // As Load does after its prompt, for a name the page chose.
+  // As Load does, with the name the page chose instead of the prompt's: the screen ends as
+  // after Load.
   void openNow(const std::string& nameUtf8) {
     Editor& editor = *editor_;
+    Canvas& canvas = editor.canvas;
+    canvas.fillBox(468, 5, 636, 476, 0);  // the info panel
+    for (int f = 1; f <= kSpriteFrames; ++f)
+      drawBox(canvas, 32 * f - 16, kStripY1, 32 * f + 16, kStripY2, 15);
     hidePointer(editor);
     editor.state.fileName = cp437FromUtf8(nameUtf8);
     const StripLoadResult result = loadStripFile(editor);
@@ -190,6 +196,7 @@ class PageHost final : public Host {
     markCurrentThumbnail(editor);
     markedFrameBall(editor);
     showPointer(editor);
+    canvas.fillBox(468, 5, 636, 476, 0);
   }
 
   // The recovery copy follows the unsaved frames while the page is open; once they are saved

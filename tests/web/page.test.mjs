@@ -1,0 +1,390 @@
+// The editor's page in a real browser: Debian's Chromium, headless, driven through the DevTools
+// protocol (puppeteer-core; no browser is downloaded). The window end-to-end test's actions are
+// done with the page's pointer and keys, and the result is compared with the script host doing
+// the same: the canvas pixel for pixel against the host's `dump`, the saved sprite byte for byte.
+// Also: a reload keeps the sprite, a dropped .qba opens, the picture is sharp at a whole scale.
+// Reports the time to the first drawn frame and the page's memory.
+//
+//   VGASPRITE_BINARY=build/release/src/app/vgasprite VGASPRITE_SITE=build/web/site \
+//     node --test tests/web/
+import assert from "node:assert/strict";
+import { spawn, spawnSync } from "node:child_process";
+import fs from "node:fs";
+import { createRequire } from "node:module";
+import os from "node:os";
+import path from "node:path";
+import { after, before, describe, test } from "node:test";
+
+const here = path.dirname(new URL(import.meta.url).pathname);
+const source = path.resolve(here, "../..");
+const require = createRequire(path.join(source, "web/package.json"));
+const puppeteer = require("puppeteer-core");
+
+const binary = path.resolve(process.env.VGASPRITE_BINARY || "build/release/src/app/vgasprite");
+const site = path.resolve(process.env.VGASPRITE_SITE || "build/web/site");
+const chromium = process.env.VGASPRITE_CHROMIUM || "/usr/bin/chromium";
+const work = fs.mkdtempSync(path.join(os.tmpdir(), "vgasprite-page-"));
+const keep = () => !!process.env.VGASPRITE_E2E_KEEP;
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// --- the script host --------------------------------------------------------------------------
+
+// Runs the script in a fresh folder (with the files given) and returns that folder.
+function runScript(name, lines, files = {}) {
+  const folder = path.join(work, "script-" + name);
+  fs.rmSync(folder, { recursive: true, force: true });
+  fs.mkdirSync(folder, { recursive: true });
+  for (const [file, bytes] of Object.entries(files)) fs.writeFileSync(path.join(folder, file), bytes);
+  const script = path.join(folder, "script.txt");
+  fs.writeFileSync(script, lines.join("\n") + "\n");
+  const run = spawnSync(binary, ["--script", script], {
+    cwd: folder, timeout: 60000, env: { ...process.env, XDG_STATE_HOME: path.join(folder, "state") },
+  });
+  assert.equal(run.status, 0, `the script host failed on ${name}: ${run.stderr}`);
+  return folder;
+}
+
+// The script host's way of doing what the page test does; the same helpers build both.
+class Actions {
+  constructor() {
+    this.lines = [];
+  }
+  to(x, y) {
+    this.lines.push(`mouse ${x} ${y}`, "pass 3");
+  }
+  press(x, y, button) {
+    this.lines.push(`mouse ${x} ${y}`, "pass 2", `mouse ${x} ${y} ${button}`, "pass 3",
+                    `mouse ${x} ${y}`, "pass 2");
+  }
+  // Pressed and let go between two passes: exactly one pass sees it (Neu redraws, and the
+  // redraw's preview noise must come from as many draws on both sides).
+  click(x, y, button) {
+    this.lines.push(`mouse ${x} ${y}`, "pass 2", `mouse ${x} ${y} ${button}`, "pass 1",
+                    `mouse ${x} ${y}`, "pass 2");
+  }
+  key(name) {
+    this.lines.push(`key ${name}`, "pass 2");
+  }
+  type(text) {
+    this.lines.push(`type ${text}`, "pass 2");
+  }
+}
+
+// --- the page -----------------------------------------------------------------------------------
+
+let server;
+let address;
+let browser;
+let firstFrameMs = 0;
+
+async function startServer() {
+  const portFile = path.join(work, "port");
+  server = spawn("python3", [path.join(source, "web/serve.py"), site, "--port-file", portFile],
+                 { stdio: ["ignore", "ignore", "inherit"] });
+  for (let i = 0; i < 200 && !fs.existsSync(portFile); ++i) await sleep(25);
+  const port = fs.readFileSync(portFile, "utf8").trim();
+  address = `http://127.0.0.1:${port}/`;
+}
+
+class Page {
+  static async open(query) {
+    const page = new Page(await browser.newPage());
+    await page.load(query);
+    return page;
+  }
+  constructor(page) {
+    this.page = page;
+    this.errors = [];
+    page.on("pageerror", (e) => this.errors.push(e.message));
+  }
+  async load(query) {
+    await this.page.setViewport({ width: 1400, height: 1040 });
+    const started = Date.now();
+    await this.page.goto(address + (query || ""), { waitUntil: "load" });
+    await this.page.waitForFunction(() => window.vgaspriteFirstFrameAt > 0, { timeout: 20000 });
+    this.firstFrameMs = await this.page.evaluate(() => window.vgaspriteFirstFrameAt);
+    this.loadMs = Date.now() - started;
+    await this.measure();
+  }
+  async measure() {
+    this.rect = await this.page.evaluate(() => {
+      const r = document.getElementById("screen").getBoundingClientRect();
+      return { left: r.left, top: r.top, width: r.width, height: r.height };
+    });
+    this.scale = this.rect.width / 640;
+  }
+  async settle() {
+    await sleep(120);  // a dozen passes at 100 a second
+  }
+  // The pointer onto canvas pixel (x, y): the middle of its square on the page.
+  async to(x, y) {
+    await this.page.mouse.move(this.rect.left + (x + 0.5) * this.scale,
+                               this.rect.top + (y + 0.5) * this.scale);
+    await this.settle();
+  }
+  async press(x, y, button) {
+    await this.to(x, y);
+    await this.page.mouse.down({ button });
+    await this.settle();
+    await this.page.mouse.up({ button });
+    await this.settle();
+  }
+  async click(x, y, button) {
+    await this.to(x, y);
+    await this.page.mouse.down({ button });
+    await this.page.mouse.up({ button });
+    await this.settle();
+  }
+  async key(name) {
+    await this.page.keyboard.press(name);
+    await this.settle();
+  }
+  async type(text) {
+    await this.page.keyboard.type(text, { delay: 20 });
+    await this.page.keyboard.press("Enter");
+    await this.settle();
+  }
+  // Differences between the canvas and a dump of colour indices, through the editor's colours.
+  async differences(dump) {
+    return this.page.evaluate((b64) => {
+      const dump = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
+      const ptr = Module._malloc(48);
+      Module._vgasprite_colours(ptr);
+      const colours = Module.HEAPU8.slice(ptr, ptr + 48);
+      Module._free(ptr);
+      const canvas = document.getElementById("screen");
+      if (canvas.width * canvas.height !== dump.length)
+        return { count: -1, detail: `canvas ${canvas.width}x${canvas.height}` };
+      const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+      let count = 0;
+      let detail = "";
+      for (let i = 0; i < dump.length; ++i) {
+        const c = dump[i];
+        const same = data[4 * i] === colours[3 * c] && data[4 * i + 1] === colours[3 * c + 1] &&
+                     data[4 * i + 2] === colours[3 * c + 2];
+        if (!same && count++ === 0)
+          detail = `first at (${i % canvas.width}, ${Math.floor(i / canvas.width)}): page ` +
+                   `${data[4 * i]},${data[4 * i + 1]},${data[4 * i + 2]}, expected colour ${c}`;
+      }
+      return { count, detail };
+    }, dump.toString("base64"));
+  }
+  // The canvas shows the dump (retried while the page catches up).
+  async expectPicture(name, dump) {
+    let result;
+    for (let attempt = 0; attempt < 30; ++attempt) {
+      result = await this.differences(dump);
+      if (result.count === 0) return;
+      await sleep(100);
+    }
+    await this.page.screenshot({ path: path.join(work, name + "-page.png") });
+    assert.fail(`${name}: ${result.count} canvas pixels differ from the script host's dump, ` +
+                `${result.detail} (pictures in ${work})`);
+  }
+  async storedWrites() {
+    return this.page.evaluate(() => window.vgaspriteStoredCount || 0);
+  }
+  async waitStored(before) {
+    await this.page.waitForFunction((n) => (window.vgaspriteStoredCount || 0) > n,
+                                    { timeout: 10000 }, before);
+  }
+  async file(name) {
+    const bytes = await this.page.evaluate((n) => {
+      try {
+        return Array.from(Module.FS.readFile("/vgasprite/sprites/" + n));
+      } catch (e) {
+        return null;
+      }
+    }, name);
+    return bytes && Buffer.from(bytes);
+  }
+  async savedList() {
+    return this.page.evaluate(() =>
+      Array.from(document.querySelectorAll("#saved option")).map((o) => o.value));
+  }
+}
+
+// --- the session --------------------------------------------------------------------------------
+
+// Both sides do the same things; the page in the mode the script names.
+function session(mode) {
+  const query = mode === "classic" ? "?classic" : "";
+  const header = mode === "classic" ? [] : ["mode comfort"];
+  let page;
+  const script = new Actions();
+  script.lines.push(...header);
+
+  const both = async (f) => {
+    f(script);
+    await f(page);
+  };
+  const dumpNow = (name, extra = []) => {
+    const folder = runScript(`${mode}-${name}`, [...script.lines, "dump screen.raw", ...extra]);
+    return { dump: fs.readFileSync(path.join(folder, "screen.raw")), folder };
+  };
+
+  describe(`the page in ${mode} mode`, () => {
+    before(async () => {
+      page = await Page.open(query);
+      if (mode === "classic") firstFrameMs = page.firstFrameMs;
+    });
+    after(async () => {
+      if (page) await page.page.close();
+    });
+
+    test("the start screen equals the script host's", async () => {
+      assert.ok(page.scale >= 1 && Number.isInteger(page.scale),
+                `the canvas is at scale ${page.scale}, not a whole number`);
+      await both((s) => s.to(180, 180));
+      await both((s) => s.to(200, 460));
+      await page.expectPicture(`${mode}-start`, dumpNow("start").dump);
+    });
+
+    test("paint, erase, key commands and Speichern equal the script host's", async () => {
+      for (const [x, y] of [[36, 36], [48, 36], [60, 36], [60, 48], [120, 120]])
+        await both((s) => s.press(x, y, "left"));
+      await both((s) => s.press(48, 36, "right"));
+      await both((s) => s.to(200, 460));
+      await both((s) => s.key("s"));
+      await both((s) => s.key(s instanceof Page ? "ArrowRight" : "right"));
+      const stored = await page.storedWrites();
+      await both((s) => s.press(172, 440, "left"));
+      await both((s) => s.type("sprite"));
+      await both((s) => s.to(200, 460));
+      const { dump, folder } = dumpNow("saved");
+      await page.expectPicture(`${mode}-saved`, dump);
+      await page.waitStored(stored);
+      const expected = fs.readFileSync(path.join(folder, "sprite.qba"));
+      const saved = await page.file("sprite.qba");
+      assert.ok(saved, "no sprite.qba in the page's folder");
+      assert.equal(saved.length, 12007);
+      assert.ok(saved.equals(expected), "the page's sprite.qba differs from the script host's");
+      assert.ok((await page.savedList()).includes("sprite.qba"), "sprite.qba not in the page's list");
+    });
+
+    test("Laden after Neu brings the sprite back as in the script host", async () => {
+      await both((s) => s.click(45, 440, "left"));  // Neu
+      await both((s) => s.to(200, 460));
+      await page.expectPicture(`${mode}-new`, dumpNow("new").dump);
+      await both((s) => s.press(98, 440, "left"));  // Laden
+      await both((s) => s.type("sprite"));
+      await both((s) => s.to(200, 460));
+      await page.expectPicture(`${mode}-loaded`, dumpNow("loaded").dump);
+    });
+
+    test("a reload keeps the sprite in the browser's storage", async () => {
+      const before = await page.file("sprite.qba");
+      await page.load(query);
+      const after = await page.file("sprite.qba");
+      assert.ok(after && after.equals(before), "sprite.qba is not the same after the reload");
+      assert.ok((await page.savedList()).includes("sprite.qba"), "sprite.qba not listed");
+      // A fresh editor on the kept file: Laden shows the saved frames.
+      const fresh = new Actions();
+      fresh.lines.push(...header);
+      const again = async (f) => {
+        f(fresh);
+        await f(page);
+      };
+      await again((s) => s.to(200, 460));
+      await again((s) => s.press(98, 440, "left"));
+      await again((s) => s.type("sprite"));
+      await again((s) => s.to(200, 460));
+      const saved = fs.readFileSync(path.join(work, `script-${mode}-saved`, "sprite.qba"));
+      const folder = runScript(`${mode}-reloaded`, [...fresh.lines, "dump screen.raw"],
+                               { "sprite.qba": saved });
+      await page.expectPicture(`${mode}-reloaded`, fs.readFileSync(path.join(folder, "screen.raw")));
+      // Both ends of this session go on from here for the drop.
+      script.lines = fresh.lines;
+      script.files = { "sprite.qba": saved };
+    });
+
+    test("a dropped .qba opens as Laden would open it", async () => {
+      // A sprite of its own: the script host paints and saves it.
+      const maker = runScript(`${mode}-dropped-maker`, [
+        ...header, "mouse 96 96", "pass 2", "mouse 96 96 left", "pass 3", "mouse 200 200 left",
+        "pass 3", "mouse 200 460", "pass 2", "mouse 172 440", "pass 2", "mouse 172 440 left",
+        "pass", "mouse 172 440", "type other", "pass 2", "key esc", "pass",
+      ]);
+      const other = fs.readFileSync(path.join(maker, "other.qba"));
+      await page.page.evaluate((b64) => {
+        const bytes = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
+        const transfer = new DataTransfer();
+        transfer.items.add(new File([bytes], "other.qba"));
+        document.getElementById("stage").dispatchEvent(
+          new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true }));
+      }, other.toString("base64"));
+      await page.settle();
+      await page.to(200, 460);
+      // The script host loads the same file with Laden from the same screen.
+      const expected = new Actions();
+      expected.lines = [...script.lines];
+      expected.press(98, 440, "left");
+      expected.type("other");
+      expected.to(200, 460);
+      const folder = runScript(`${mode}-dropped`, [...expected.lines, "dump screen.raw"],
+                               { ...script.files, "other.qba": other });
+      await page.expectPicture(`${mode}-dropped`, fs.readFileSync(path.join(folder, "screen.raw")));
+      const kept = await page.file("other.qba");
+      assert.ok(kept && kept.equals(other), "the dropped file is not in the page's folder");
+    });
+
+    test("a file that is no sprite is refused and nothing is written", async () => {
+      await page.page.evaluate(() => {
+        const transfer = new DataTransfer();
+        transfer.items.add(new File([new Uint8Array([1, 2, 3])], "broken.qba"));
+        document.getElementById("stage").dispatchEvent(
+          new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true }));
+      });
+      await page.settle();
+      const message = await page.page.evaluate(() =>
+        document.getElementById("message").textContent);
+      assert.match(message, /broken\.qba was not opened/);
+      assert.equal(await page.file("broken.qba"), null);
+      assert.deepEqual(page.errors, []);
+    });
+  });
+}
+
+before(async () => {
+  assert.ok(fs.existsSync(path.join(site, "vgasprite.wasm")), `no page in ${site}`);
+  assert.ok(fs.existsSync(binary), `no vgasprite at ${binary}`);
+  await startServer();
+  browser = await puppeteer.launch({
+    executablePath: chromium,
+    headless: true,
+    args: ["--no-sandbox", "--mute-audio", `--user-data-dir=${path.join(work, "profile")}`],
+  });
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.kill();
+  if (!keep()) fs.rmSync(work, { recursive: true, force: true });
+  else console.log(`the pictures and logs are kept in ${work}`);
+});
+
+session("classic");
+
+test("the page's size, first frame and memory", async () => {
+  let total = 0;
+  const sizes = [];
+  for (const file of fs.readdirSync(site)) {
+    const gz = spawnSync("gzip", ["-9c", path.join(site, file)], { maxBuffer: 1 << 26 });
+    total += gz.stdout.length;
+    sizes.push(`${file} ${gz.stdout.length}`);
+  }
+  const page = await Page.open("");
+  const memory = await page.page.evaluate(() => ({
+    wasm: Module.HEAPU8.length,
+    js: performance.memory ? performance.memory.usedJSHeapSize : 0,
+  }));
+  const metrics = await page.page.metrics();
+  await page.page.close();
+  console.log(`page: ${total} bytes gzip-compressed (${sizes.join(", ")})`);
+  console.log(`first drawn frame: ${firstFrameMs.toFixed(0)} ms after navigation ` +
+              `(comfort start ${page.firstFrameMs.toFixed(0)} ms)`);
+  console.log(`memory: wasm ${(memory.wasm / 1048576).toFixed(1)} MiB, ` +
+              `JS heap ${(metrics.JSHeapUsedSize / 1048576).toFixed(1)} MiB used`);
+  assert.ok(total <= 1 << 20, `the page is ${total} bytes gzip-compressed, above 1 MiB`);
+});
