@@ -3,6 +3,8 @@
 # The editor leaves its loops by an exception (the program's end): catching must work.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
+# The same warnings as the native build: clang counts sign changes as conversions, GCC does not.
+add_compile_options(-Wno-sign-conversion)
 include(cmake/Font.cmake)
 
 add_subdirectory(src/platform)

@@ -9,8 +9,6 @@
   var context = screen.getContext("2d", { alpha: false });
   var root = "/vgasprite";
   var sprites = root + "/sprites";
-  var recoveryCopy = root + "/state/vgasprite/last-session.qba";
-  var offered = root + "/state/previous-visit.qba";
   var fs = null;
   var audio = null;
   var classic = new URLSearchParams(location.search).has("classic");
@@ -260,33 +258,42 @@
     if (e.dataTransfer && e.dataTransfer.files.length) openFile(e.dataTransfer.files[0]);
   });
 
-  function offerLastVisit() {
-    if (!exists(offered)) return;
+  // The newest recovery copy's bytes, or null.
+  function recoveredCopy() {
+    var ptr = Module._malloc(65536);
+    try {
+      var size = Module._vgasprite_recovered_copy(ptr, 65536);
+      return size < 0 ? null : Module.HEAPU8.slice(ptr, ptr + size);
+    } finally {
+      Module._free(ptr);
+    }
+  }
+
+  // Frames an earlier visit left unsaved: open them (as a sprite of the folder), download them,
+  // or let them be. The copy itself stays among the recovery copies either way.
+  function offerRecovered(when) {
     var banner = document.getElementById("offer");
+    document.getElementById("offer-text").textContent =
+      "Unsaved frames from your visit of " + when + " were kept.";
     banner.hidden = false;
     fit();
-    function done() {
+    function answered() {
+      Module._vgasprite_recovery_answered();
       banner.hidden = true;
       fit();
     }
     document.getElementById("offer-open").onclick = function () {
-      openBytes(fs.readFile(offered), "recovered.qba");
-      fs.unlink(offered);
-      done();
+      var bytes = recoveredCopy();
+      if (bytes) openBytes(bytes, "recovered.qba");
+      else say("The kept frames can no longer be read.");
+      answered();
     };
     document.getElementById("offer-download").onclick = function () {
-      download(fs.readFile(offered), "recovered.qba", "application/octet-stream");
+      var bytes = recoveredCopy();
+      if (bytes) download(bytes, "recovered.qba", "application/octet-stream");
     };
-    document.getElementById("offer-discard").onclick = function () {
-      fs.unlink(offered);
-      done();
-    };
+    document.getElementById("offer-dismiss").onclick = answered;
   }
-
-  document.addEventListener("visibilitychange", function () {
-    if (document.visibilityState === "hidden" && Module._vgasprite_keep_now)
-      Module._vgasprite_keep_now();
-  });
 
   document.getElementById("restart").addEventListener("click", function () {
     document.getElementById("ended").hidden = true;
@@ -318,15 +325,10 @@
     },
     vgaspriteStorageReady: function (fileSystem) {
       fs = fileSystem;
-      // What the last visit left unsaved is offered now; this visit keeps its own copy.
-      try {
-        fs.mkdir(root + "/state");
-      } catch (e) { /* there already */ }
-      if (exists(recoveryCopy)) fs.rename(recoveryCopy, offered);
       if (!exists(sprites)) fs.mkdir(sprites);
       refreshSaved();
-      offerLastVisit();
     },
+    vgaspriteOfferRecovered: offerRecovered,
     vgaspriteStorageError: function (error) {
       say("The browser's storage is not available: sprites last only until the page closes (" +
           error + ").");

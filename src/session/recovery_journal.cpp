@@ -51,6 +51,14 @@ std::string newEntryName(const std::string& base) {
 
 void printLine(const std::string& line) { std::fprintf(stderr, "vgasprite: %s\n", line.c_str()); }
 
+// The page has no threads: there the passes write the copies themselves, between two passes, to
+// the browser's storage, which is memory until the page writes it back.
+#ifdef __EMSCRIPTEN__
+constexpr bool kWorkerThread = false;
+#else
+constexpr bool kWorkerThread = true;
+#endif
+
 }  // namespace
 
 bool framesNeedRecovery(const Editor& editor) {
@@ -65,7 +73,7 @@ RecoveryJournal::RecoveryJournal(std::unique_ptr<RecoveryStore> store, std::stri
       entryBase_(entryBase()),
       entry_(newEntryName(entryBase_)),
       interval_(interval) {
-  if (store_) worker_ = std::thread([this] { work(); });
+  if (store_ && kWorkerThread) worker_ = std::thread([this] { work(); });
 }
 
 RecoveryJournal::~RecoveryJournal() { stopWorker(); }
@@ -88,6 +96,7 @@ RecoveryJournal::Job RecoveryJournal::snapshot(JobKind kind, const Editor& edito
 
 void RecoveryJournal::passStarting(const Editor& editor) {
   if (!store_) return;
+  if (!kWorkerThread) performDue();
   fileName_ = editor.state.fileName;
   if (!recheck_ && sameFrames(editor.frames, lastSeen_)) return;
   recheck_ = false;
@@ -136,7 +145,25 @@ void RecoveryJournal::enqueue(Job job) {
     }
     jobs_.push_back(std::move(job));
   }
+  if (!kWorkerThread) {
+    performDue();
+    return;
+  }
   wake_.notify_one();
+}
+
+// Without a worker: the jobs that are due now, in order; an update waits for its interval.
+void RecoveryJournal::performDue() {
+  for (;;) {
+    const auto now = std::chrono::steady_clock::now();
+    auto due = jobs_.begin();
+    while (due != jobs_.end() && due->kind == JobKind::Update && now < nextUpdateAt_) ++due;
+    if (due == jobs_.end()) return;
+    const Job job = std::move(*due);
+    jobs_.erase(due);
+    perform(job);
+    if (job.kind == JobKind::Update) nextUpdateAt_ = std::chrono::steady_clock::now() + interval_;
+  }
 }
 
 void RecoveryJournal::work() {

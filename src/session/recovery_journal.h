@@ -71,6 +71,7 @@ class RecoveryJournal final : public FrameListener {
   void enqueue(Job job);
   Job snapshot(JobKind kind, const Editor& editor) const;
   void work();
+  void performDue();
   void perform(const Job& job);
   void report(const std::string& message);
   void stopWorker();

@@ -19,10 +19,12 @@
 #include "files/commands.h"
 #include "platform/cp437.h"
 #include "platform/draw.h"
+#include "platform/safe_file.h"
 #include "screen/grid.h"
 #include "screen/pointer.h"
-#include "session/editor_steps.h"
+#include "session/loop.h"
 #include "session/recovery.h"
+#include "session/recovery_store.h"
 #include "web/web_input.h"
 
 namespace vgasprite {
@@ -64,17 +66,6 @@ namespace {
 constexpr double kPassesPerSecond = 100.0;  // as in the window
 constexpr double kRefreshPeriodMs = 1000.0 / 60.0;
 constexpr double kLongestSleepMs = 500.0;
-// Unsaved frames are copied to the browser's storage this often at most, since a closed tab
-// gives the editor no chance to end.
-constexpr double kRecoveryPeriodMs = 2000.0;
-
-bool sameFrames(const FrameStore& a, const FrameStore& b) {
-  for (int f = 1; f <= kSpriteFrames; ++f)
-    for (int x = 1; x <= kFrameSize; ++x)
-      for (int y = 1; y <= kFrameSize; ++y)
-        if (a.at(f, x, y) != b.at(f, x, y)) return false;
-  return true;
-}
 
 class PageHost final : public Host {
  public:
@@ -95,20 +86,12 @@ class PageHost final : public Host {
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, nullptr);
   }
 
-  void setEditor(Editor* editor) {
-    editor_ = editor;
-    if (editor) keptFrames_ = editor->storedFrames;
-  }
+  void setEditor(Editor* editor) { editor_ = editor; }
 
   // A sprite the page put into the folder (dropped or picked): opened at the next pass.
   void openSprite(std::string nameUtf8) {
     pendingOpen_ = std::move(nameUtf8);
     wakePage();
-  }
-
-  // The tab is being hidden: keep unsaved frames now, the tab may not come back.
-  void keepNow() {
-    if (editor_) keepUnsavedFrames();
   }
 
   void attachCanvas(const Canvas& canvas) override { canvas_ = &canvas; }
@@ -170,11 +153,6 @@ class PageHost final : public Host {
       pendingOpen_.reset();
       openNow(name);
     }
-    const double now = emscripten_get_now();
-    if (now >= nextRecoveryAt_) {
-      nextRecoveryAt_ = now + kRecoveryPeriodMs;
-      keepUnsavedFrames();
-    }
   }
 
   // As Load does, with the name the page chose instead of the prompt's: the screen ends as
@@ -197,25 +175,6 @@ class PageHost final : public Host {
     markedFrameBall(editor);
     showPointer(editor);
     canvas.fillBox(468, 5, 636, 476, 0);
-  }
-
-  // The recovery copy follows the unsaved frames while the page is open; once they are saved
-  // again there is nothing to recover.
-  void keepUnsavedFrames() {
-    Editor& editor = *editor_;
-    if (sameFrames(editor.frames, keptFrames_)) return;
-    keptFrames_ = editor.frames;
-    if (editor.framesDifferFromStored()) {
-      keepRecoveryCopy(editor, 0);
-      keptCopy_ = true;
-    } else if (keptCopy_) {
-      std::string error;
-      if (const auto path = recoveryCopyPath(error)) {
-        std::error_code ignored;
-        std::filesystem::remove(*path, ignored);
-      }
-      keptCopy_ = false;
-    }
   }
 
   // Keeps the page alive until the deadline (milliseconds), or until a key waits.
@@ -310,15 +269,12 @@ class PageHost final : public Host {
   double passPeriodMs_ = 1000.0 / kPassesPerSecond;
   double nextPassAt_ = 0;
   double nextPresentCheckAt_ = 0;
-  double nextRecoveryAt_ = 0;
 
   PagePointer pointer_;
   bool readSinceTick_ = true;
   PointerLimits limits_;
   std::deque<std::string> keys_;
   std::optional<std::string> pendingOpen_;
-  FrameStore keptFrames_;
-  bool keptCopy_ = false;
 
   std::vector<std::uint8_t> rgba_;
   std::vector<std::uint8_t> presented_;
@@ -328,7 +284,7 @@ class PageHost final : public Host {
   bool coreRan_ = true;
 };
 
-// The host of the running editor, for the page's calls below (a file dropped, the tab hidden).
+// The host of the running editor, for the page's calls below (a file dropped or picked).
 PageHost* pageHost = nullptr;
 
 // clang-format off
@@ -336,17 +292,48 @@ EM_ASYNC_JS(void, waitForRestart, (), {
   await new Promise(resolve => { Module.vgaspriteRestart = resolve; });
   Module.vgaspriteRestart = null;
 });
+
+// The page's offer of the frames an earlier visit left unsaved (its buttons call back below).
+EM_JS(void, offerRecoveredFrames, (const char* whenUtf8), {
+  Module.vgaspriteOfferRecovered(UTF8ToString(whenUtf8));
+});
 // clang-format on
+
+std::unique_ptr<RecoveryStore> recoveryStore() {
+  std::string error;
+  const std::optional<std::filesystem::path> folder = stateFolder(error);
+  return folder ? folderRecoveryStore(*folder) : nullptr;
+}
+
+// Unsaved frames of an earlier visit, newer than the last save: the info panel says so as the
+// window's does, and the page offers them above the picture.
+std::vector<std::string> recoveryNoticeLines() {
+  const std::unique_ptr<RecoveryStore> store = recoveryStore();
+  if (!store) return {};
+  const std::optional<RecoveryNotice> notice = recoveryNotice(*store);
+  if (!notice || notice->panelCp437.size() < 3) return {};
+  std::string error;
+  const std::optional<RecoveredCopy> newest = recoveredCopy(*store, 1, error);
+  if (!newest) return {};
+  offerRecoveredFrames(localTimeText(newest->written).c_str());
+  std::vector<std::string> lines(notice->panelCp437.begin(), notice->panelCp437.begin() + 3);
+  lines.push_back(cp437FromUtf8("Zur\u00fcckholen mit"));
+  lines.push_back(cp437FromUtf8("\"Open them\" oben"));
+  return lines;
+}
 
 }  // namespace
 
 void runPage(const PageOptions& options) {
   std::error_code ignored;
   std::filesystem::current_path(options.spriteFolder, ignored);
+  bool firstEditor = true;
   for (;;) {
     PageHost host(options.comfort);
-    Editor editor(host, editorSteps());
+    Editor editor(host);
     // TODO(mode): set the editor's mode from options.comfort once the editor has the setting.
+    if (firstEditor) editor.startupNotice = recoveryNoticeLines();
+    firstEditor = false;
     host.setEditor(&editor);
     pageHost = &host;
     runEditor(editor);
@@ -364,16 +351,30 @@ EMSCRIPTEN_KEEPALIVE void vgasprite_open(const char* nameUtf8) {
   if (vgasprite::pageHost && nameUtf8) vgasprite::pageHost->openSprite(nameUtf8);
 }
 
-// The tab is being hidden or closed: keep unsaved frames in the browser's storage now.
-EMSCRIPTEN_KEEPALIVE void vgasprite_keep_now() {
-  if (vgasprite::pageHost) vgasprite::pageHost->keepNow();
+// The newest recovery copy into out (at most capacity bytes): its size, or -1 when there is
+// none that loads.
+EMSCRIPTEN_KEEPALIVE int vgasprite_recovered_copy(std::uint8_t* out, int capacity) {
+  const std::unique_ptr<vgasprite::RecoveryStore> store = vgasprite::recoveryStore();
+  if (!store) return -1;
+  std::string error;
+  const std::optional<vgasprite::RecoveredCopy> copy = vgasprite::recoveredCopy(*store, 1, error);
+  if (!copy || copy->bytes.size() > static_cast<std::size_t>(capacity)) return -1;
+  std::memcpy(out, copy->bytes.data(), copy->bytes.size());
+  return static_cast<int>(copy->bytes.size());
+}
+
+// The user has answered the offer (opened or dismissed it): not offered again until frames are
+// left unsaved anew.
+EMSCRIPTEN_KEEPALIVE void vgasprite_recovery_answered() {
+  const std::unique_ptr<vgasprite::RecoveryStore> store = vgasprite::recoveryStore();
+  if (store) store->noteSave(vgasprite::wallTimeNow());
 }
 
 // Frames 1..10 of a sprite file as 10 x 30 x 30 colour indices (frame, row, column), for the
 // page's PNG and GIF downloads. Returns 0 when the file is good, else 1 (out is left alone).
 EMSCRIPTEN_KEEPALIVE int vgasprite_sprite_frames(const char* pathUtf8, std::uint8_t* out) {
   using namespace vgasprite;
-  const ReadResult read = readFileBytes(std::filesystem::path(pathUtf8));
+  const ReadResult read = readStripFileBytes(std::filesystem::path(pathUtf8));
   if (!read.status.ok()) return 1;
   FrameStore frames;
   if (!framesFromStripFile(read.bytes, frames).ok()) return 1;
