@@ -84,6 +84,8 @@ TEST(StartUp, WithoutAMouseOnlyTheMessageIsShown) {
   test::ReferenceScreen expected;
   expected.text(1, 1, "Mouse not found", 15);
   EXPECT_TRUE(test::screenMatches(editor.canvas, expected.pixels));
+  EXPECT_NE(describeState(editor).find("\nstripCentreY 0\n"), std::string::npos)
+      << "no redraw, so no strip centre recorded";
 }
 
 TEST(StartUp, NoiseFollowsTheRandomSequence) {

@@ -261,7 +261,7 @@ TEST_F(StartupScreen, ScreenFrameWinsOverTheInfoPanelFrame) {
 TEST_F(StartupScreen, SpeedReadoutAndRecordedCentres) {
   EXPECT_TRUE(textAt(canvas, 12, 51, " 50 ", 15));
   const EditorState& s = run.editor->state;
-  EXPECT_EQ(s.stripCentreY, 400);
+  EXPECT_NE(describeState(*run.editor).find("\nstripCentreY 400\n"), std::string::npos);
   const WidgetCentre centres[] = {s.widgets.playButton, s.widgets.undoButton, s.widgets.helpButton,
                                   s.widgets.upArrow,    s.widgets.saveButton, s.widgets.quitButton};
   const WidgetCentre expected[] = {{390, 250}, {402, 460}, {612, 440},

@@ -94,7 +94,6 @@ struct EditorState {
   std::string fileName;
 
   WidgetCentres widgets;
-  std::int16_t stripCentreY = 0;
 
   // The corner at which the pointer image was last pasted.
   std::int16_t pointerCornerX = 4;

@@ -65,7 +65,10 @@ std::string describeState(const Editor& editor) {
   line(out, "anchorColour", s.anchorColour);
   line(out, "shapeCompleted", s.shapeCompleted);
   line(out, "toolButtonHit", s.toolButtonHit);
-  line(out, "stripCentreY", s.stripCentreY);
+  // The strip's centre row is fixed; the state shows it as the full redraw records it along
+  // with the button centres: 0 until the first redraw, as when no mouse is found.
+  const bool chromeDrawn = s.widgets.leftArrow.x != 0;
+  line(out, "stripCentreY", std::int64_t{chromeDrawn ? kStripCentreY : 0});
   out << "fileName " << utf8FromCp437(s.fileName) << '\n';
   return out.str();
 }

@@ -45,12 +45,7 @@ class Host {
 
   // Pointer source. mouseReset returns kMouseDriverPresent when there is a pointer.
   virtual std::int16_t mouseReset() = 0;
-  virtual void mouseHide() {}
   virtual MouseStatus mouseStatus() = 0;
-  virtual void mouseSetPosition(std::int16_t x, std::int16_t y) {
-    (void)x;
-    (void)y;
-  }
   // Afterwards x is reported only within x1..x2 and y within y1..y2.
   virtual void mouseSetRange(std::int16_t x1, std::int16_t y1, std::int16_t x2,
                              std::int16_t y2) = 0;

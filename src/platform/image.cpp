@@ -5,18 +5,6 @@
 
 namespace vgasprite {
 
-const char* describe(ImageStatus status) {
-  switch (status) {
-    case ImageStatus::Ok:
-      return "ok";
-    case ImageStatus::OutsideScreen:
-      return "the image does not fit on the screen";
-    case ImageStatus::BufferTooSmall:
-      return "the image data is shorter than its size says";
-  }
-  return "unknown image error";
-}
-
 ImageStatus readImageHeader(std::span<const std::uint8_t> buffer, ImageHeader& header) {
   if (buffer.size() < kImageHeaderBytes) return ImageStatus::BufferTooSmall;
   header.width = buffer[0] | (buffer[1] << 8);

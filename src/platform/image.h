@@ -19,8 +19,6 @@ enum class ImageStatus {
   BufferTooSmall,  // the buffer cannot hold the header or the rows it announces
 };
 
-const char* describe(ImageStatus status);
-
 struct ImageHeader {
   int width;
   int height;
@@ -43,12 +41,5 @@ ImageStatus captureImage(const Canvas& canvas, int x1, int y1, int x2, int y2,
 // Puts the image with its top-left pixel at (x, y); checks everything before drawing.
 ImageStatus pasteImage(Canvas& canvas, int x, int y, std::span<const std::uint8_t> buffer,
                        PasteAction action);
-
-// A whole image held on its own, for callers that keep one captured rectangle.
-struct ImageBuffer {
-  std::vector<std::uint8_t> bytes;
-  std::span<std::uint8_t> span() { return bytes; }
-  std::span<const std::uint8_t> span() const { return bytes; }
-};
 
 }  // namespace vgasprite

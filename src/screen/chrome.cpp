@@ -72,7 +72,6 @@ void drawChrome(Editor& editor) {
     drawBox(canvas, 32 * f - 16, 384, 32 * f + 16, 416, 15);
     markerSlot(editor, f, 8);
   }
-  s.stripCentreY = kStripCentreY;
 
   markerSlot(editor, s.startFrame, 1);  // 3
   markerSlot(editor, static_cast<int>(std::nearbyint(s.endFrame)), 14);

@@ -67,17 +67,6 @@ class SdlHost final : public Host {
     return pointer_.read(currentView(), canvasWidth(), canvasHeight(), range_);
   }
 
-  void mouseSetPosition(std::int16_t x, std::int16_t y) override {
-    passReachedOut_ = true;
-    const ViewRect view = currentView();
-    if (view.w <= 0 || view.h <= 0) return;
-    const double outX = view.x + (x + 0.5) * view.w / canvasWidth();
-    const double outY = view.y + (y + 0.5) * view.h / canvasHeight();
-    pointer_.moved(outX, outY);
-    const double ratio = outputPerWindowPoint();
-    SDL_WarpMouseInWindow(window_, static_cast<int>(outX / ratio), static_cast<int>(outY / ratio));
-  }
-
   void mouseSetRange(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) override {
     const PointerRange range = orderedRange(x1, y1, x2, y2);
     if (range != range_) passReachedOut_ = true;
