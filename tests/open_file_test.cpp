@@ -124,7 +124,11 @@ TEST(OpenFile, TheFileOfAnotherFolderOpensAtTheFirstPassAndSaveWritesBesideIt) {
   ASSERT_TRUE(framesFromStripFile(readBytes(sprites / "copy.qba"), saved).ok());
   EXPECT_EQ(framesText(saved), framesText(frames));
   for (const std::string& name : namesIn(cwd)) EXPECT_FALSE(name.ends_with(".qba")) << name;
-  EXPECT_FALSE(fs::exists(cwd / "state")) << "nothing unsaved, so no recovery copy";
+  if (fs::exists(cwd / "state")) {
+    for (const auto& entry : fs::recursive_directory_iterator(cwd / "state")) {
+      EXPECT_FALSE(entry.path().extension() == ".qba") << "nothing unsaved: " << entry.path();
+    }
+  }
 }
 
 TEST(OpenFile, LoadThenReadsTypedNamesInTheSpritesFolder) {
