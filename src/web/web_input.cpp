@@ -58,8 +58,8 @@ BrowserKeyResult translateBrowserKey(const BrowserKey& event, bool undoKeys) {
     return key("\r", true);
   }
   if (event.ctrl && !event.alt && !event.meta && undoKeys) {
-    if (name == "z" || name == "Z") return key(event.shift ? kRedoKey : kUndoKey, true);
-    if (name == "y" || name == "Y") return key(kRedoKey, true);
+    if (name == "z" || name == "Z") return key(event.shift ? kCtrlYKey : kCtrlZKey, true);
+    if (name == "y" || name == "Y") return key(kCtrlYKey, true);
   }
   if (name == "Escape") return key("\x1b", true);
   if (name == "Backspace") return key("\b", true);

@@ -33,8 +33,8 @@ struct BrowserKeyResult {
 
 // Undo and redo as the editor's key strings: the control characters a PC keyboard gives for
 // Ctrl+Z and Ctrl+Y. Ctrl+Shift+Z redoes as well.
-inline constexpr char kUndoKey[] = "\x1a";
-inline constexpr char kRedoKey[] = "\x19";
+inline constexpr char kCtrlZKey[] = "\x1a";
+inline constexpr char kCtrlYKey[] = "\x19";
 
 // As the window maps keys: Esc, Enter, Backspace, Tab, the extended keys as character 0 and the
 // PC scan code, Alt+Enter for full screen, printable characters as code page 437 (a character

@@ -88,8 +88,8 @@ async function startServer() {
 }
 
 class Page {
-  static async open(query) {
-    const page = new Page(await browser.newPage());
+  static async open(query, context = browser) {
+    const page = new Page(await context.newPage());
     await page.load(query);
     return page;
   }
@@ -98,8 +98,8 @@ class Page {
     this.errors = [];
     page.on("pageerror", (e) => this.errors.push(e.message));
   }
-  async load(query) {
-    await this.page.setViewport({ width: 1400, height: 1040 });
+  async load(query, viewport = { width: 1400, height: 1040 }) {
+    await this.page.setViewport(viewport);
     const started = Date.now();
     await this.page.goto(address + (query || ""), { waitUntil: "load" });
     await this.page.waitForFunction(() => window.vgaspriteFirstFrameAt > 0, { timeout: 20000 });
@@ -225,12 +225,15 @@ function session(mode) {
   };
 
   describe(`the page in ${mode} mode`, () => {
+    let context;
     before(async () => {
-      page = await Page.open(query);
+      // Storage of its own: the folder starts empty, as the script host's does.
+      context = await browser.createBrowserContext();
+      page = await Page.open(query, context);
       if (mode === "classic") firstFrameMs = page.firstFrameMs;
     });
     after(async () => {
-      if (page) await page.page.close();
+      if (context) await context.close();
     });
 
     test("the start screen equals the script host's", async () => {
@@ -343,6 +346,103 @@ function session(mode) {
       assert.equal(await page.file("broken.qba"), null);
       assert.deepEqual(page.errors, []);
     });
+
+    test("downloads: the .qba, and the PNG strip and looping GIF as the export makes them",
+         async () => {
+      const folder = path.join(work, `downloads-${mode}`);
+      fs.mkdirSync(folder, { recursive: true });
+      const cdp = await browser.target().createCDPSession();
+      await cdp.send("Browser.setDownloadBehavior",
+                     { behavior: "allow", downloadPath: folder, browserContextId: context.id });
+      const fetched = async (format, name) => {
+        await page.page.evaluate(() => document.getElementById("saved").focus());
+        await page.page.select("#saved", "sprite.qba");
+        await page.page.select("#format", format);
+        await page.page.click("#download");
+        const file = path.join(folder, name);
+        for (let i = 0; i < 100 && !fs.existsSync(file); ++i) await sleep(50);
+        assert.ok(fs.existsSync(file), `no ${name} downloaded`);
+        return fs.readFileSync(file);
+      };
+      const saved = await page.file("sprite.qba");
+      assert.ok((await fetched("qba", "sprite.qba")).equals(saved), "the .qba download differs");
+      fs.writeFileSync(path.join(work, "sprite.qba"), saved);
+      for (const out of ["native.png", "native.gif"]) {
+        const run = spawnSync(binary, ["export", "sprite.qba", "-o", out], { cwd: work });
+        assert.equal(run.status, 0, `export ${out}: ${run.stderr}`);
+      }
+      // Both pictures decoded by the browser: every frame's pixels, the frame time, the loop.
+      const decode = (bytes, type) => page.page.evaluate(async (b64, mime) => {
+        const data = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
+        const decoder = new ImageDecoder({ data, type: mime });
+        await decoder.tracks.ready;
+        const track = decoder.tracks.selectedTrack;
+        const frames = [];
+        for (let i = 0; i < track.frameCount; ++i) {
+          const { image } = await decoder.decode({ frameIndex: i });
+          const canvas = new OffscreenCanvas(image.displayWidth, image.displayHeight);
+          const context2d = canvas.getContext("2d");
+          context2d.drawImage(image, 0, 0);
+          const pixels = context2d.getImageData(0, 0, canvas.width, canvas.height).data;
+          frames.push({ width: canvas.width, height: canvas.height, duration: image.duration,
+                        pixels: btoa(String.fromCharCode(...pixels)) });
+          image.close();
+        }
+        return { count: track.frameCount, repetition: String(track.repetitionCount), frames };
+      }, bytes.toString("base64"), type);
+      const png = await decode(await fetched("png", "sprite.png"), "image/png");
+      const nativePng = await decode(fs.readFileSync(path.join(work, "native.png")), "image/png");
+      assert.equal(png.frames[0].width, 300);
+      assert.equal(png.frames[0].height, 30);
+      assert.equal(png.frames[0].pixels, nativePng.frames[0].pixels,
+                   "the PNG strip's pixels differ from the export's");
+      const gif = await decode(await fetched("gif", "sprite.gif"), "image/gif");
+      const nativeGif = await decode(fs.readFileSync(path.join(work, "native.gif")), "image/gif");
+      assert.equal(gif.count, 10);
+      assert.equal(gif.repetition, "Infinity", "the GIF does not loop for ever");
+      assert.equal(gif.repetition, nativeGif.repetition);
+      for (let f = 0; f < 10; ++f) {
+        assert.equal(gif.frames[f].pixels, nativeGif.frames[f].pixels, `GIF frame ${f + 1} differs`);
+        assert.equal(gif.frames[f].duration, nativeGif.frames[f].duration);
+      }
+      await cdp.detach();
+    });
+
+    test("unsaved frames are kept in the browser's storage and offered on the next visit",
+         async () => {
+      await page.load(query);  // a fresh editor: nothing unsaved yet
+      const fresh = new Actions();
+      fresh.lines.push(...header);
+      const again = async (f) => {
+        f(fresh);
+        await f(page);
+      };
+      await again((s) => s.press(72, 72, "left"));
+      await again((s) => s.press(84, 96, "left"));
+      await again((s) => s.to(200, 460));
+      await sleep(1500);  // the journal writes within a second of a change
+      const stored = await page.storedWrites();
+      if (stored === 0) await page.waitStored(0);
+      await page.load(query);
+      await page.page.waitForSelector("#offer:not([hidden])", { timeout: 5000 });
+      const text = await page.page.$eval("#offer-text", (e) => e.textContent);
+      assert.match(text, /Unsaved frames from your visit of/);
+      await page.measure();
+      await page.page.click("#offer-open");
+      await page.settle();
+      const recovered = await page.file("recovered.qba");
+      assert.ok(recovered, "Open them did not put recovered.qba into the folder");
+      // The same frames saved by the script host: the copy holds what Save would write.
+      fresh.press(172, 440, "left");
+      fresh.type("recovered");
+      const folder = runScript(`${mode}-recovered`, fresh.lines);
+      assert.ok(recovered.equals(fs.readFileSync(path.join(folder, "recovered.qba"))),
+                "the kept frames differ from the script host's save of the same frames");
+      // Answered: the next visit does not offer them again.
+      await page.load(query);
+      await sleep(300);
+      assert.equal(await page.page.$eval("#offer", (e) => e.hidden), true);
+    });
   });
 }
 
@@ -365,6 +465,47 @@ after(async () => {
 });
 
 session("classic");
+
+test("the picture is sharp at a whole-number scale at every window size", async () => {
+  const page = await Page.open("?classic");
+  for (const [width, height] of [[700, 560], [1400, 1040], [2000, 1530], [1300, 520]]) {
+    await page.page.setViewport({ width, height });
+    await sleep(100);
+    await page.measure();
+    const bar = await page.page.$eval("#bar", (e) => e.getBoundingClientRect().height);
+    const expected = Math.floor(Math.min(width / 640, (height - bar) / 480));
+    assert.equal(page.scale, expected, `at ${width} x ${height} the scale is ${page.scale}`);
+    // Every pixel of the picture on the page is its canvas pixel, in whole squares.
+    const clip = { x: page.rect.left, y: page.rect.top, width: page.rect.width,
+                   height: page.rect.height };
+    const shot = await page.page.screenshot({ clip, encoding: "base64" });
+    const wrong = await page.page.evaluate(async (b64, scale) => {
+      const bitmap = await createImageBitmap(await (await fetch("data:image/png;base64," + b64)).blob());
+      const shown = new OffscreenCanvas(bitmap.width, bitmap.height).getContext("2d");
+      shown.drawImage(bitmap, 0, 0);
+      const got = shown.getImageData(0, 0, bitmap.width, bitmap.height).data;
+      const canvas = document.getElementById("screen");
+      const want = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+      let count = 0;
+      for (let y = 0; y < bitmap.height; ++y)
+        for (let x = 0; x < bitmap.width; ++x) {
+          const i = 4 * (y * bitmap.width + x);
+          const j = 4 * (Math.floor(y / scale) * canvas.width + Math.floor(x / scale));
+          if (got[i] !== want[j] || got[i + 1] !== want[j + 1] || got[i + 2] !== want[j + 2]) ++count;
+        }
+      return count;
+    }, shot, page.scale);
+    assert.equal(wrong, 0, `at ${width} x ${height}: ${wrong} page pixels are not their canvas pixel`);
+    if (width === 2000) await page.page.screenshot({ path: path.join(work, "page-2000.png") });
+  }
+  // Narrower than the canvas: shrunk to fit, keeping its shape.
+  await page.page.setViewport({ width: 500, height: 700 });
+  await sleep(100);
+  await page.measure();
+  assert.ok(Math.abs(page.rect.width / page.rect.height - 4 / 3) < 0.01);
+  assert.ok(page.rect.width <= 500);
+  await page.page.close();
+});
 
 test("the page's size, first frame and memory", async () => {
   let total = 0;
