@@ -3,6 +3,8 @@
 #include "session/recovery.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -181,6 +183,25 @@ TEST_F(RecoveryTest, PaintingThenEscKeepsTheFramesAsSaveWould) {
     EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
   // Nothing but the copy and its note is left: no temporary files.
   EXPECT_EQ(std::distance(fs::directory_iterator(copies()), fs::directory_iterator()), 2);
+}
+
+// A writer killed midway leaves its temporary file; the next one removes it, not a live one's.
+TEST_F(RecoveryTest, TemporaryFilesOfKilledWritersAreRemoved) {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ASSERT_GT(child, 0);
+  ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+  const fs::path folder = root / "vgasprite";
+  fs::create_directories(folder / "recovered");
+  const fs::path dead = folder / "recovered" / (".vgasprite-" + std::to_string(child) + "-0.tmp");
+  const fs::path live =
+      folder / "recovered" / (".vgasprite-" + std::to_string(::getpid()) + "-7.tmp");
+  std::ofstream(dead) << "half";
+  std::ofstream(live) << "half";
+  const std::unique_ptr<RecoveryStore> store = folderRecoveryStore(folder);
+  ASSERT_TRUE(store->writeCopy("a", stripFileFromFrames(FrameStore{})).ok());
+  EXPECT_FALSE(fs::exists(dead));
+  EXPECT_TRUE(fs::exists(live));
 }
 
 // Sessions that leave nothing unsaved write nothing at all.

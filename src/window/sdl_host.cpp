@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <limits>
@@ -19,6 +20,7 @@
 #include "core/editor.h"
 #include "session/loop.h"
 #include "window/sdl_beep.h"
+#include "window/sdl_endings.h"
 #include "window/sdl_keys.h"
 #include "window/sdl_pointer.h"
 #include "window/sdl_present.h"
@@ -94,17 +96,6 @@ class SdlHost final : public Host {
     beeper_.beep();
   }
 
-  std::optional<std::filesystem::path> takeDroppedFile() override {
-    if (dropped_.empty()) return std::nullopt;
-    std::filesystem::path path = std::move(dropped_.front());
-    dropped_.pop_front();
-    return path;
-  }
-
-  void showFileName(const std::filesystem::path& path) override {
-    SDL_SetWindowTitle(window_, windowTitle(path).c_str());
-  }
-
   void tick() override {
     coreRan_ = true;
     // A whole pass without a look at the pointer (full-screen playback): its clicks are gone.
@@ -155,7 +146,7 @@ class SdlHost final : public Host {
   // every pass from here to the next event would do nothing, so none need run.
   bool mayRest() const {
     return passChangedNothing_ && !passReachedOut_ && readSinceTick_ && steadyReads_ &&
-           keys_.empty() && dropped_.empty() && eventsHandled_ == eventsAtPassStart_;
+           keys_.empty() && eventsHandled_ == eventsAtPassStart_;
   }
 
   // Sleeps until any event arrives, presenting first what the last passes drew.
@@ -198,10 +189,22 @@ class SdlHost final : public Host {
     SDL_Event event;
     if (timeout > 0.0) {
       const int ms = std::max(1, static_cast<int>(std::ceil(timeout * 1000.0)));
-      if (!SDL_WaitEventTimeout(&event, ms)) return;
-      handle(event);
+      if (SDL_WaitEventTimeout(&event, ms)) handle(event);
     }
     while (SDL_PollEvent(&event)) handle(event);
+    endIfEndedFromOutside();
+  }
+
+  // A signal or a lost display ends the editor as the close button does, so the unsaved
+  // frames are kept; a lost display also says so and gives status 1.
+  static void endIfEndedFromOutside() {
+    const std::optional<OutsideEnding> ending = outsideEnding();
+    if (!ending) return;
+    if (*ending == OutsideEnding::DisplayLost) {
+      std::fputs("vgasprite: the connection to the display was lost\n", stderr);
+      throw ProgramEnd{1};
+    }
+    throw ProgramEnd{0};
   }
 
   void handle(const SDL_Event& event) {
@@ -241,13 +244,6 @@ class SdlHost final : public Host {
       case SDL_TEXTINPUT:
         inputArrived_ = true;
         if (queueKeys(event, keys_) == KeyDownAction::ToggleFullScreen) toggleFullScreen();
-        break;
-      case SDL_DROPFILE:  // opened by the editor at its next pass, as Load would
-        inputArrived_ = true;
-        if (event.drop.file) {
-          dropped_.emplace_back(event.drop.file);
-          SDL_free(event.drop.file);
-        }
         break;
       default:
         break;
@@ -318,7 +314,6 @@ class SdlHost final : public Host {
   bool readSinceTick_ = true;  // the pointer was read since the last tick began
   PointerRange range_;
   std::deque<std::string> keys_;
-  std::deque<std::filesystem::path> dropped_;
   Beeper beeper_;
 
   std::vector<std::uint8_t> presented_;
@@ -381,6 +376,7 @@ int runWindow(const WindowOptions& options) {
   // Only an X display: nothing else to try when it cannot be reached.
   if (!set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
 #endif
+  catchEndingSignals();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     const char* display = SDL_getenv("DISPLAY");
     const std::string what = display && *display
@@ -405,23 +401,23 @@ int runWindow(const WindowOptions& options) {
   w.window = SDL_CreateWindow("vgasprite", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               640 * scale, 480 * scale, SDL_WINDOW_RESIZABLE);
   if (!w.window) return noWindow("cannot create a window");
-  // Smaller, the picture could not keep a whole-number scale.
-  SDL_SetWindowMinimumSize(w.window, 640, 480);
-  const std::unique_ptr<Host> host = makeWindowHost(w.window, options.rate);
-  if (!host) return noWindow("cannot draw into the window");
+  watchDisplay(w.window);
+  std::unique_ptr<Presenter> presenter = makeSurfacePresenter(w.window);
+  if (!presenter) presenter = makeRendererPresenter(w.window);
+  if (!presenter) return noWindow("cannot draw into the window");
   SDL_ShowCursor(SDL_DISABLE);  // the editor draws its own pointer
   SDL_StartTextInput();
 
-  Editor editor(*host);
-  editor.fileToOpen = options.open;
-  return runEditor(editor);
-}
-
-std::unique_ptr<Host> makeWindowHost(SDL_Window* window, double rate) {
-  std::unique_ptr<Presenter> presenter = makeSurfacePresenter(window);
-  if (!presenter) presenter = makeRendererPresenter(window);
-  if (!presenter) return nullptr;
-  return std::make_unique<SdlHost>(window, std::move(presenter), rate > 0 ? rate : kDefaultRate);
+  SdlHost host(w.window, std::move(presenter), options.rate > 0 ? options.rate : kDefaultRate);
+  Editor editor(host);
+  const int status = runEditor(editor);
+  // With the display gone, SDL's clean-up would wait for an X server that no longer answers;
+  // the frames are kept, so the process ends here.
+  if (outsideEnding() == OutsideEnding::DisplayLost) {
+    std::fflush(nullptr);
+    std::_Exit(status);
+  }
+  return status;
 }
 
 }  // namespace vgasprite

@@ -1,0 +1,98 @@
+// The recovery journal's costs: what a pass pays to look at the frames (on the editor's thread;
+// the figure that decides whether the journal is visible), and one write of the copy as the
+// journal's own thread does it (encode, write, flush to disk, rename).
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "core/editor.h"
+#include "files/strip_file.h"
+#include "session/recovery_journal.h"
+#include "session/recovery_store.h"
+
+namespace vgasprite {
+namespace {
+
+namespace fs = std::filesystem;
+
+class BenchHost : public Host {
+ public:
+  std::deque<std::string> keys;
+  void attachCanvas(const Canvas&) override {}
+  std::int16_t mouseReset() override { return kMouseDriverPresent; }
+  MouseStatus mouseStatus() override { return {}; }
+  void mouseSetRange(std::int16_t, std::int16_t, std::int16_t, std::int16_t) override {}
+  std::string readKey() override { return takeNextKey(keys); }
+  void waitForKey() override {}
+  void waitSecondsOrKey(double) override {}
+  void beep() override {}
+  void tick() override {}
+};
+
+void paintFull(FrameStore& frames) {
+  for (int f = 1; f <= kSpriteFrames; ++f)
+    for (int x = 1; x <= kFrameSize; ++x)
+      for (int y = 1; y <= kFrameSize; ++y)
+        frames.at(f, x, y) = static_cast<std::int16_t>((f + x * 3 + y * 7) % 16);
+}
+
+// A folder of its own under the temporary folder, removed at the end.
+struct ScratchFolder {
+  ScratchFolder() {
+    std::string pattern = (fs::temp_directory_path() / "vgasprite-bench-XXXXXX").string();
+    path = ::mkdtemp(pattern.data());
+  }
+  ~ScratchFolder() { fs::remove_all(path); }
+  fs::path path;
+};
+
+// A pass that changed no frame: the compare with the frames the journal saw last.
+void BM_JournalPassUnchanged(benchmark::State& state) {
+  ScratchFolder folder;
+  BenchHost host;
+  Editor editor(host);
+  paintFull(editor.frames);
+  RecoveryJournal journal(folderRecoveryStore(folder.path), "", folder.path.string());
+  journal.passStarting(editor);
+  journal.waitUntilIdle();
+  for (auto _ : state) journal.passStarting(editor);
+}
+BENCHMARK(BM_JournalPassUnchanged);
+
+// A pass that changed a cell (every pass while painting): the compare, the check against the
+// stored frames and the snapshot handed to the journal's thread. The thread writes at most once
+// a second, so this measures the editor's side only.
+void BM_JournalPassChanged(benchmark::State& state) {
+  ScratchFolder folder;
+  BenchHost host;
+  Editor editor(host);
+  paintFull(editor.frames);
+  RecoveryJournal journal(folderRecoveryStore(folder.path), "", folder.path.string());
+  std::int16_t colour = 0;
+  for (auto _ : state) {
+    editor.frames.at(10, 30, 30) = colour = static_cast<std::int16_t>((colour + 1) % 16);
+    journal.passStarting(editor);
+  }
+}
+BENCHMARK(BM_JournalPassChanged);
+
+// One write of the copy as the journal's thread makes it, to the temporary folder's disk.
+void BM_JournalCopyWrite(benchmark::State& state) {
+  ScratchFolder folder;
+  const std::unique_ptr<RecoveryStore> store = folderRecoveryStore(folder.path);
+  FrameStore frames;
+  paintFull(frames);
+  for (auto _ : state) {
+    const std::vector<std::uint8_t> bytes = stripFileFromFrames(frames);
+    const StoreResult written = store->writeCopy("bench", bytes);
+    if (!written.ok()) state.SkipWithError(written.error.c_str());
+  }
+}
+BENCHMARK(BM_JournalCopyWrite)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace vgasprite

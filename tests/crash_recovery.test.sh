@@ -1,0 +1,232 @@
+#!/usr/bin/env bash
+# Work survives every ending: the editor in a real window under a virtual X server, painted with
+# xdotool, is ended by SIGKILL at random moments, by SIGHUP (also at the Save prompt) and by its
+# X server being killed. After each ending the newest recovery copy must load, and hold every
+# stroke made more than two seconds before a SIGKILL, and every stroke before a SIGHUP or the
+# end of the X server.
+#
+#   bash tests/crash_recovery.test.sh PATH/TO/vgasprite
+#
+# VGASPRITE_CRASH_SEED picks the random moments (the seed used is printed), VGASPRITE_CRASH_RUNS
+# the number of SIGKILLs (default 50). Needs Xvfb, xdotool and python3 (scripts/deps.sh).
+# Stops only the processes it started, by their ids.
+set -euo pipefail
+
+[ $# -eq 1 ] || { echo "usage: bash $0 PATH/TO/vgasprite" >&2; exit 2; }
+vgasprite=$(realpath "$1")
+for tool in Xvfb xdotool python3; do
+  command -v "$tool" >/dev/null || { echo "crash_recovery: $tool is missing (bash scripts/deps.sh)" >&2; exit 2; }
+done
+
+seed=${VGASPRITE_CRASH_SEED:-$(( $(date +%s) % 32768 ))}
+runs=${VGASPRITE_CRASH_RUNS:-50}
+RANDOM=$seed
+echo "crash_recovery: seed $seed (VGASPRITE_CRASH_SEED=$seed repeats this run), $runs SIGKILLs"
+
+work=$(mktemp -d)
+xvfb_pid=""
+editor_pid=""
+keep=""
+cleanup() {
+  local pid
+  for pid in "$editor_pid" "$xvfb_pid"; do
+    if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
+      kill -KILL "$pid" 2>/dev/null || true
+      wait "$pid" 2>/dev/null || true
+    fi
+  done
+  if [ -n "$keep" ]; then echo "crash_recovery: logs kept in $work" >&2; else rm -rf "$work"; fi
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+fail() {
+  echo "crash_recovery: FAIL (seed $seed): $*" >&2
+  keep=1
+  [ -s "$work/editor.log" ] && { echo "--- editor output:" >&2; sed 's/^/  /' "$work/editor.log" >&2; }
+  exit 1
+}
+
+export XDG_STATE_HOME="$work/state"
+copies="$XDG_STATE_HOME/vgasprite/recovered"
+
+# The newest copy's frame 1 against the strokes: every listed cell must be colour 15.
+cat >"$work/check.py" <<'PY'
+import glob, os, sys
+
+def cell_colour(data, x, y):
+    """Frame 1, cell (x, y) of a .qba: the strip image's planes, 41 bytes a plane row."""
+    colour = 0
+    for k in range(4):
+        byte = data[7 + 4 + 164 * (y + 1) + 41 * k + x // 8]
+        if (byte >> (7 - x % 8)) & 1:
+            colour |= 1 << k
+    return colour
+
+folder, cells_file = sys.argv[1], sys.argv[2]
+copies = [p for p in glob.glob(os.path.join(folder, '*.qba'))]
+if not copies:
+    sys.exit('no recovery copy at all')
+newest = max(copies, key=lambda p: (os.stat(p).st_mtime_ns, p))
+data = open(newest, 'rb').read()
+if len(data) != 12007 or data[0] != 0xFD or data[5:7] != bytes([0xE0, 0x2E]):
+    sys.exit('%s is not a strip file (%d bytes)' % (newest, len(data)))
+missing = []
+for line in open(cells_file):
+    x, y = map(int, line.split())
+    if cell_colour(data, x, y) != 15:
+        missing.append((x, y))
+if missing:
+    sys.exit('%s lacks %d painted cells, first %s' % (newest, len(missing), missing[0]))
+print(newest)
+PY
+
+start_xvfb() {
+  rm -f "$work/display"
+  Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  xvfb_pid=$!
+  for _ in $(seq 200); do
+    [ -s "$work/display" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+    sleep 0.05
+  done
+  [ -s "$work/display" ] || fail "Xvfb did not start"
+  export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
+  unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+}
+
+start_editor() {
+  mkdir -p "$work/folder"
+  (cd "$work/folder" && ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" exec "$vgasprite") \
+    >"$work/editor.log" 2>&1 &
+  editor_pid=$!
+  window=""
+  for _ in $(seq 200); do
+    window=$(xdotool search --onlyvisible --pid "$editor_pid" 2>/dev/null | head -1 || true)
+    [ -n "$window" ] && break
+    kill -0 "$editor_pid" 2>/dev/null || fail "the editor ended before it showed a window"
+    sleep 0.05
+  done
+  [ -n "$window" ] || fail "no window within 10 s"
+  : >"$work/done.cells"
+  : >"$work/strokes"
+}
+
+now() { date +%s.%N; }
+# The pointer onto the middle of grid cell (x, y); the window shows the canvas at scale 1.
+to_cell() { xdotool mousemove --window "$window" $((12 * $1)) $((12 * $2)); }
+dwell() { sleep 0.04; }  # a few passes at the window's rate
+
+# One stroke: the left button held over a short random walk of cells. Its cells and the time it
+# was finished go to strokes ("TIME x y x y ...").
+stroke() {
+  local x=$((RANDOM % 30 + 1)) y=$((RANDOM % 30 + 1)) n=$((RANDOM % 3 + 1)) cells
+  to_cell "$x" "$y"; dwell
+  xdotool mousedown 1; dwell
+  cells="$x $y"
+  for _ in $(seq "$n"); do
+    x=$(( x + RANDOM % 3 - 1 )); y=$(( y + RANDOM % 3 - 1 ))
+    (( x < 1 )) && x=1; (( x > 30 )) && x=30; (( y < 1 )) && y=1; (( y > 30 )) && y=30
+    to_cell "$x" "$y"; dwell
+    cells="$cells $x $y"
+  done
+  xdotool mouseup 1; dwell
+  echo "$(now) $cells" >>"$work/strokes"
+}
+
+# The cells of the strokes finished before the given time, one "x y" a line.
+cells_before() {
+  awk -v limit="$1" '$1 < limit { for (i = 2; i < NF; i += 2) print $i, $(i + 1) }' "$work/strokes"
+}
+
+wait_end() {  # what: the editor must end by itself within 5 s; sets ended_status
+  for _ in $(seq 100); do
+    kill -0 "$editor_pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  kill -0 "$editor_pid" 2>/dev/null && fail "the editor still runs 5 s after $1"
+  set +e
+  wait "$editor_pid"
+  ended_status=$?
+  set -e
+  editor_pid=""
+}
+
+loads() {  # the copy loads as Load would load it: export reads it with the same checks
+  "$vgasprite" export "$1" -o "$work/check.png" >/dev/null 2>"$work/export.err" ||
+    fail "the recovery copy $1 does not load: $(cat "$work/export.err")"
+}
+
+start_xvfb
+
+# --- SIGKILL at random moments: everything older than two seconds is kept -----------------------
+checked=0
+strokes_checked=0
+started=$(date +%s)
+for run in $(seq "$runs"); do
+  start_editor
+  # Paint for a random 0.2 to 3.4 s, then kill at once, in the middle of whatever runs.
+  budget_ms=$((200 + RANDOM % 3200))
+  begin=$(now)
+  while awk -v b="$begin" -v n="$(now)" -v ms="$budget_ms" 'BEGIN { exit !((n - b) * 1000 < ms) }'; do
+    stroke
+  done
+  killed_at=$(now)
+  kill -KILL "$editor_pid"
+  wait "$editor_pid" 2>/dev/null || true
+  editor_pid=""
+  limit=$(awk -v t="$killed_at" 'BEGIN { printf "%.6f", t - 2 }')
+  cells_before "$limit" >"$work/done.cells"
+  if [ -s "$work/done.cells" ]; then
+    newest=$(python3 "$work/check.py" "$copies" "$work/done.cells") ||
+      fail "run $run: SIGKILL after ${budget_ms} ms: the newest copy misses strokes older than 2 s"
+    loads "$newest"
+    checked=$((checked + 1))
+    strokes_checked=$((strokes_checked + $(awk -v l="$limit" '$1 < l' "$work/strokes" | wc -l)))
+  elif ls "$copies"/*.qba >/dev/null 2>&1; then
+    for copy in "$copies"/*.qba; do loads "$copy"; done
+  fi
+done
+kept=$(ls "$copies"/*.qba 2>/dev/null | wc -l)
+[ "$kept" -le 10 ] || fail "$kept recovery copies kept, at most 10 expected"
+echo "SIGKILL: $runs kills in $(( $(date +%s) - started )) s; $checked runs had strokes older than 2 s" \
+  "($strokes_checked strokes), all in the newest copy; every copy loads; $kept copies kept"
+
+# --- SIGHUP keeps everything, at once, also at the Save prompt ---------------------------------
+for where in painting prompt; do
+  start_editor
+  for _ in 1 2 3; do stroke; done
+  if [ "$where" = prompt ]; then
+    xdotool mousemove --window "$window" 172 440; dwell
+    xdotool mousedown 1; dwell; xdotool mouseup 1; dwell
+    xdotool mousemove --window "$window" 200 460; sleep 0.2
+  fi
+  kill -HUP "$editor_pid"
+  wait_end "SIGHUP ($where)"
+  [ "$ended_status" -eq 0 ] || fail "after SIGHUP ($where) the status is $ended_status, expected 0"
+  cells_before 9999999999 >"$work/done.cells"
+  newest=$(python3 "$work/check.py" "$copies" "$work/done.cells") ||
+    fail "SIGHUP ($where): the newest copy misses strokes"
+  loads "$newest"
+  grep -q 'vgasprite --recover' "$work/editor.log" || fail "SIGHUP ($where): no word of the copy on stderr"
+  echo "SIGHUP while $where: ends with status 0, the newest copy holds every stroke"
+done
+
+# --- the X server killed: the editor ends and keeps everything ---------------------------------
+start_editor
+for _ in 1 2 3; do stroke; done
+sleep 0.1
+kill -KILL "$xvfb_pid"
+{ wait "$xvfb_pid" || true; } 2>/dev/null
+xvfb_pid=""
+wait_end "its X server was killed"
+[ "$ended_status" -eq 1 ] || fail "after the X server was killed the status is $ended_status, expected 1"
+grep -q 'display was lost' "$work/editor.log" || fail "no word of the lost display: $(cat "$work/editor.log")"
+cells_before 9999999999 >"$work/done.cells"
+newest=$(python3 "$work/check.py" "$copies" "$work/done.cells") ||
+  fail "X server killed: the newest copy misses strokes"
+loads "$newest"
+echo "X server killed: the editor ends with status 1 and the newest copy holds every stroke"
+
+leftovers=$(find "$copies" -name '.*' -type f | wc -l)
+echo "crash_recovery: all passed ($leftovers temporary files of killed writes left in the state folder)"
