@@ -1,11 +1,11 @@
 // The prompt line: echo at the text cursor, Backspace corrects, Enter ends, Esc may cancel.
 #include "core/editor.h"
+#include "platform/key_codes.h"
 
 namespace vgasprite {
 
 namespace {
 
-constexpr unsigned char kEscape = 27;
 enum class Escape { Ignored, Cancels };
 
 std::optional<std::string> readLineUntil(Editor& editor, std::string_view promptCp437,
@@ -18,9 +18,9 @@ std::optional<std::string> readLineUntil(Editor& editor, std::string_view prompt
     const std::string key = editor.host.readKey();
     if (key.size() != 1) continue;  // nothing, or an extended key
     const auto code = static_cast<unsigned char>(key[0]);
-    if (code == 13) return line;
-    if (code == kEscape && escape == Escape::Cancels) return std::nullopt;
-    if (code == 8) {
+    if (code == kEnterCode) return line;
+    if (code == kEscCode && escape == Escape::Cancels) return std::nullopt;
+    if (code == kBackspaceCode) {
       if (line.empty()) continue;
       line.pop_back();
       canvas.setCursor(canvas.cursorRow(), canvas.cursorColumn() - 1);

@@ -3,6 +3,7 @@
 
 #include "files/commands.h"
 #include "platform/cp437.h"
+#include "platform/key_codes.h"
 
 namespace vgasprite {
 
@@ -19,7 +20,7 @@ std::string waitAndTakeKey(Editor& editor) {
 }
 
 // Esc and "q" leave the help at any page, as the usual pagers do.
-bool leavesHelp(std::string_view key) { return key == "\x1b" || key == "q" || key == "Q"; }
+bool leavesHelp(std::string_view key) { return key == kEscKey || key == "q" || key == "Q"; }
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/cp437.h"
+#include "platform/key_codes.h"
 #include "platform/safe_file.h"
 #include "script/script_host.h"
 
@@ -59,14 +60,16 @@ std::int64_t number(std::string_view word, std::int64_t low, std::int64_t high,
 
 // The key string of one named key or one character, as readKey gives it.
 std::string keyString(std::string_view name) {
-  static constexpr std::pair<std::string_view, int> kPlain[] = {
-      {"esc", 27}, {"enter", 13}, {"backspace", 8}, {"tab", 9}, {"space", 32}};
-  // Extended keys: character 0 and the scan code.
-  static constexpr std::pair<std::string_view, int> kExtended[] = {
-      {"home", 71}, {"up", 72},   {"pgup", 73}, {"left", 75}, {"right", 77},
-      {"end", 79},  {"down", 80}, {"pgdn", 81}, {"ins", 82},  {"del", 83},
-      {"f1", 59},   {"f2", 60},   {"f3", 61},   {"f4", 62},   {"f5", 63},
-      {"f6", 64},   {"f7", 65},   {"f8", 66},   {"f9", 67},   {"f10", 68}};
+  static constexpr std::pair<std::string_view, unsigned char> kPlain[] = {
+      {"esc", kEscCode},
+      {"enter", kEnterCode},
+      {"backspace", kBackspaceCode},
+      {"tab", kTabCode},
+      {"space", kSpaceCode}};
+  static constexpr std::pair<std::string_view, unsigned char> kExtended[] = {
+      {"home", kHomeScan},   {"up", kUpScan},     {"pgup", kPageUpScan}, {"left", kLeftScan},
+      {"right", kRightScan}, {"end", kEndScan},   {"down", kDownScan},   {"pgdn", kPageDownScan},
+      {"ins", kInsertScan},  {"del", kDeleteScan}};
   const std::optional<DecodedChar> first = decodeUtf8(name);
   if (first && first->length == name.size()) {
     const std::optional<unsigned char> code = cp437FromCodePoint(first->codePoint);
@@ -77,9 +80,13 @@ std::string keyString(std::string_view name) {
   for (char& c : lower)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   for (const auto& [n, code] : kPlain)
-    if (lower == n) return std::string(1, static_cast<char>(code));
+    if (lower == n) return plainKey(code);
   for (const auto& [n, code] : kExtended)
-    if (lower == n) return std::string{'\0', static_cast<char>(code)};
+    if (lower == n) return extendedKey(code);
+  static constexpr std::string_view kFunctionKeys[] = {"f1", "f2", "f3", "f4", "f5",
+                                                       "f6", "f7", "f8", "f9", "f10"};
+  for (std::size_t i = 0; i < std::size(kFunctionKeys); ++i)
+    if (lower == kFunctionKeys[i]) return extendedKey(static_cast<unsigned char>(kF1Scan + i));
   if (!isValidUtf8(name)) throw LineError{"key name is not valid UTF-8"};
   throw LineError{"unknown key " + quoted(name) +
                   " (a single character, or esc enter backspace tab space left right up down "

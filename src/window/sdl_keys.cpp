@@ -4,33 +4,31 @@
 #include <string_view>
 
 #include "platform/cp437.h"
+#include "platform/key_codes.h"
 
 namespace vgasprite {
 
 namespace {
 
-std::string extended(unsigned char scanCode) {
-  return std::string{'\0', static_cast<char>(scanCode)};
-}
-
 // The scan code of an extended key, 0 for none.
 unsigned char scanCodeFor(SDL_Keycode sym) {
   // clang-format off
   switch (sym) {
-    case SDLK_HOME: return 71;
-    case SDLK_UP: return 72;
-    case SDLK_PAGEUP: return 73;
-    case SDLK_LEFT: return 75;
-    case SDLK_RIGHT: return 77;
-    case SDLK_END: return 79;
-    case SDLK_DOWN: return 80;
-    case SDLK_PAGEDOWN: return 81;
-    case SDLK_INSERT: return 82;
-    case SDLK_DELETE: return 83;
+    case SDLK_HOME: return kHomeScan;
+    case SDLK_UP: return kUpScan;
+    case SDLK_PAGEUP: return kPageUpScan;
+    case SDLK_LEFT: return kLeftScan;
+    case SDLK_RIGHT: return kRightScan;
+    case SDLK_END: return kEndScan;
+    case SDLK_DOWN: return kDownScan;
+    case SDLK_PAGEDOWN: return kPageDownScan;
+    case SDLK_INSERT: return kInsertScan;
+    case SDLK_DELETE: return kDeleteScan;
     default: break;
   }
   // clang-format on
-  if (sym >= SDLK_F1 && sym <= SDLK_F10) return static_cast<unsigned char>(59 + (sym - SDLK_F1));
+  if (sym >= SDLK_F1 && sym <= SDLK_F10)
+    return static_cast<unsigned char>(kF1Scan + (sym - SDLK_F1));
   return 0;
 }
 
@@ -39,16 +37,16 @@ unsigned char scanCodeFor(SDL_Keycode sym) {
 unsigned char keypadScanCode(SDL_Keycode sym) {
   // clang-format off
   switch (sym) {
-    case SDLK_KP_7: return 71;
-    case SDLK_KP_8: return 72;
-    case SDLK_KP_9: return 73;
-    case SDLK_KP_4: return 75;
-    case SDLK_KP_6: return 77;
-    case SDLK_KP_1: return 79;
-    case SDLK_KP_2: return 80;
-    case SDLK_KP_3: return 81;
-    case SDLK_KP_0: return 82;
-    case SDLK_KP_PERIOD: return 83;
+    case SDLK_KP_7: return kHomeScan;
+    case SDLK_KP_8: return kUpScan;
+    case SDLK_KP_9: return kPageUpScan;
+    case SDLK_KP_4: return kLeftScan;
+    case SDLK_KP_6: return kRightScan;
+    case SDLK_KP_1: return kEndScan;
+    case SDLK_KP_2: return kDownScan;
+    case SDLK_KP_3: return kPageDownScan;
+    case SDLK_KP_0: return kInsertScan;
+    case SDLK_KP_PERIOD: return kDeleteScan;
     default: return 0;
   }
   // clang-format on
@@ -66,18 +64,18 @@ KeyDownResult translateKeyDown(const SDL_KeyboardEvent& event) {
     // Held Alt+Enter would flip the window back and forth with every repeat.
     return event.repeat ? KeyDownResult{} : KeyDownResult{KeyDownAction::ToggleFullScreen, {}};
   }
-  if (enter) return key("\r");
+  if (enter) return key(kEnterKey);
   // clang-format off
   switch (sym) {
-    case SDLK_ESCAPE: return key("\x1b");
-    case SDLK_BACKSPACE: return key("\b");
-    case SDLK_TAB: return key("\t");
+    case SDLK_ESCAPE: return key(kEscKey);
+    case SDLK_BACKSPACE: return key(kBackspaceKey);
+    case SDLK_TAB: return key(kTabKey);
     default: break;
   }
   // clang-format on
-  if (const unsigned char code = scanCodeFor(sym)) return key(extended(code));
+  if (const unsigned char code = scanCodeFor(sym)) return key(extendedKey(code));
   if (!(mod & KMOD_NUM)) {
-    if (const unsigned char code = keypadScanCode(sym)) return key(extended(code));
+    if (const unsigned char code = keypadScanCode(sym)) return key(extendedKey(code));
   }
   return {};
 }
