@@ -141,6 +141,13 @@ struct Case {
 
 bool nothing(const Folder&) { return true; }
 
+// Paints a cell, saves under the typed name and quits.
+std::string saveScript(const std::string& name) {
+  return "mouse 100 100 left\npass 3\nmouse 172 440\npass 2\nmouse 172 440 left\npass\n"
+         "mouse 172 440\ntype " +
+         name + "\npass 2\nmouse 200 460\npass 3\nkey esc\npass\n";
+}
+
 std::vector<Case> cases() {
   const auto device = [](const std::string& name, unsigned minor) {
     return [name, minor](const Folder& f) { return makeDevice(f / name, minor); };
@@ -333,6 +340,30 @@ std::vector<Case> cases() {
          return ::mkfifo((f / "fifo").c_str(), 0666) == 0;
        },
        "--script in.script", 2, "no process is reading"},
+      // --- The editor's Save, through the script host: click Speichern, type the name.
+      {"Save through a symlink to a device",
+       [](const Folder& f) {
+         writeText(f / "in.script", saveScript("dev"));
+         fs::create_symlink("nulldev", f / "dev.qba");
+         return makeDevice(f / "nulldev", 3);
+       },
+       "--script in.script", 0, "",
+       [](const Folder& f, const Outcome&) {
+         EXPECT_EQ(kindOf(f / "nulldev"), S_IFCHR);
+         EXPECT_EQ(kindOf(f / "dev.qba"), S_IFLNK);
+       }},
+      {"Save over a hard-linked sprite",
+       [](const Folder& f) {
+         writeText(f / "in.script", saveScript("a"));
+         writeText(f / "a.qba", "old");
+         fs::create_hard_link(f / "a.qba", f / "b.qba");
+         return true;
+       },
+       "--script in.script", 0, "",
+       [](const Folder& f, const Outcome&) {
+         EXPECT_EQ(fs::hard_link_count(f / "a.qba"), 2u);
+         EXPECT_EQ(fs::file_size(f / "b.qba"), kStripFileBytes);
+       }},
       {"a script reading its own output name",
        [](const Folder& f) {
          writeText(f / "in.script", "pass\nframes in.script\n");
