@@ -18,10 +18,7 @@
 #include "core/editor.h"
 #include "files/commands.h"
 #include "platform/cp437.h"
-#include "platform/draw.h"
 #include "platform/safe_file.h"
-#include "screen/grid.h"
-#include "screen/pointer.h"
 #include "session/loop.h"
 #include "session/recovery.h"
 #include "session/recovery_store.h"
@@ -59,6 +56,10 @@ EM_JS(void, toggleFullScreen, (), { Module.vgaspriteToggleFullScreen(); });
 EM_JS(void, ringBell, (), { Module.vgaspriteBeep(); });
 
 EM_JS(void, editorHasEnded, (int status), { Module.vgaspriteEnded(status); });
+
+EM_JS(void, showTitle, (const char* nameUtf8), {
+  document.title = UTF8ToString(nameUtf8) + " \u2014 vgasprite";
+});
 // clang-format on
 
 namespace {
@@ -85,8 +86,6 @@ class PageHost final : public Host {
     emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, true, nullptr);
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, nullptr);
   }
-
-  void setEditor(Editor* editor) { editor_ = editor; }
 
   // A sprite the page put into the folder (dropped or picked): opened at the next pass.
   void openSprite(std::string nameUtf8) {
@@ -134,7 +133,18 @@ class PageHost final : public Host {
     if (nextPassAt_ < now - passPeriodMs_) nextPassAt_ = now;
     serviceUntil(nextPassAt_, /*stopOnKey=*/false);
     nextPassAt_ += passPeriodMs_;
-    if (editor_ && canvas_ && canvas_->mode() == DisplayMode::editorMode) betweenPasses();
+  }
+
+  // The editor opens it as Load would, between two passes.
+  std::optional<std::filesystem::path> takeDroppedFile() override {
+    if (!pendingOpen_) return std::nullopt;
+    std::filesystem::path path = std::filesystem::current_path() / (*pendingOpen_ + ".qba");
+    pendingOpen_.reset();
+    return path;
+  }
+
+  void showFileName(const std::filesystem::path& path) override {
+    showTitle(path.filename().string().c_str());
   }
 
   void editorEnded(int status) override {
@@ -145,37 +155,6 @@ class PageHost final : public Host {
  private:
   int canvasWidth() const { return canvas_ ? canvas_->width() : 640; }
   int canvasHeight() const { return canvas_ ? canvas_->height() : 480; }
-
-  // Work that belongs between two editor passes, not inside one.
-  void betweenPasses() {
-    if (pendingOpen_) {
-      const std::string name = std::move(*pendingOpen_);
-      pendingOpen_.reset();
-      openNow(name);
-    }
-  }
-
-  // As Load does, with the name the page chose instead of the prompt's: the screen ends as
-  // after Load.
-  void openNow(const std::string& nameUtf8) {
-    Editor& editor = *editor_;
-    Canvas& canvas = editor.canvas;
-    canvas.fillBox(468, 5, 636, 476, 0);  // the info panel
-    for (int f = 1; f <= kSpriteFrames; ++f)
-      drawBox(canvas, 32 * f - 16, kStripY1, 32 * f + 16, kStripY2, 15);
-    hidePointer(editor);
-    editor.state.fileName = cp437FromUtf8(nameUtf8);
-    const StripLoadResult result = loadStripFile(editor);
-    if (result.ok()) {
-      editor.rememberStoredFrames();
-    } else {
-      showFileError(editor, "Nicht geladen:", editor.state.fileName + ".qba", result.germanCause());
-    }
-    markCurrentThumbnail(editor);
-    markedFrameBall(editor);
-    showPointer(editor);
-    canvas.fillBox(468, 5, 636, 476, 0);
-  }
 
   // Keeps the page alive until the deadline (milliseconds), or until a key waits.
   void serviceUntil(double deadline, bool stopOnKey) {
@@ -264,7 +243,6 @@ class PageHost final : public Host {
   }
 
   const Canvas* canvas_ = nullptr;
-  Editor* editor_ = nullptr;
   bool undoKeys_;
   double passPeriodMs_ = 1000.0 / kPassesPerSecond;
   double nextPassAt_ = 0;
@@ -334,7 +312,6 @@ void runPage(const PageOptions& options) {
     // TODO(mode): set the editor's mode from options.comfort once the editor has the setting.
     if (firstEditor) editor.startupNotice = recoveryNoticeLines();
     firstEditor = false;
-    host.setEditor(&editor);
     pageHost = &host;
     runEditor(editor);
     pageHost = nullptr;
