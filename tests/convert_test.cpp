@@ -211,10 +211,8 @@ TEST_F(ConvertTest, PngIsTheChosenFramesSideBySideInThePaletteColours) {
     bool transparent;
   };
   const Case cases[] = {
-      {"1-10", 1, 10, 1, false},
-      {"3-5", 3, 5, 3, false},
-      {"10-10", 10, 10, 2, true},
-      {"1-2", 1, 2, 16, true},
+      {"1-10", 1, 10, 1, false}, {"3-5", 3, 5, 3, false}, {"10-10", 10, 10, 2, true},
+      {"3", 3, 3, 1, false},     {"1-2", 1, 2, 16, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("--frames " + c.frames + " --scale " + std::to_string(c.scale));
@@ -357,6 +355,7 @@ TEST_F(ConvertTest, GifIsALoopingAnimationOfTheChosenFrames) {
       {"1-10", 1, 10, 1, 10, false},
       {"4-6", 4, 6, 3, 2, true},
       {"7-7", 7, 7, 2, 250, false},
+      {"10", 10, 10, 1, 10, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("--frames " + c.frames + " --scale " + std::to_string(c.scale));
@@ -436,13 +435,24 @@ TEST_F(ConvertTest, ErrorsHaveTheirStatusAndLeaveNothingBehind) {
       {"frames backwards", "export " + q + " --frames 5-3 -o " + out, 64, "5-3"},
       {"frame 0", "export " + q + " --frames 0-3 -o " + out, 64, "0-3"},
       {"frame 11", "export " + q + " --frames 1-11 -o " + out, 64, "1-11"},
-      {"frames not a range", "export " + q + " --frames 3 -o " + out, 64, "\"3\""},
+      {"frames not a number", "export " + q + " --frames x -o " + out, 64, "\"x\""},
+      {"one frame beyond 10", "export " + q + " --frames 11 -o " + out, 64, "--frames 11"},
+      {"one frame 0", "export " + q + " --frames 0 -o " + out, 64, "--frames 0"},
+      {"scale 0, the option parser's own check", "export " + q + " --scale 0 -o " + out, 64,
+       "--scale"},
+      {"an unknown option", "export " + q + " --colour 3 -o " + out, 64, "--colour"},
+      {"no input", "export -o " + out, 64, "input"},
+      {"no output for import", "import " + path("narrow.png"), 64, "output"},
       {"scale 17", "export " + q + " --scale 17 -o " + out, 64, "scale"},
       {"delay 1", "export " + q + " --delay 1 -o " + path("a.gif"), 64, "delay"},
       {"unknown format", "export " + q + " -o " + path("out.bmp"), 64, "out.bmp"},
       {"no output option", "export " + q, 64, "output"},
-      {"output folder missing", "export " + q + " -o " + path("nofolder/out.png"), 73, "nofolder"},
-      {"output under a file", "export " + q + " -o " + path("afile/out.gif"), 73, "afile"},
+      {"output folder missing", "export " + q + " -o " + path("nofolder/out.png"), 73,
+       "the folder " + (d / "nofolder").string() + " does not exist"},
+      {"output under a file", "export " + q + " -o " + path("afile/out.gif"), 73,
+       (d / "afile").string() + " is not a folder"},
+      {"import into a missing folder", "import " + path("narrow.png") + " -o " + path("no/x.qba"),
+       73, "the folder " + (d / "no").string() + " does not exist"},
       {"no such PNG", "import " + path("missing.png") + " -o " + qbaOut, 66, "missing.png"},
       {"not a PNG", "import " + path("text.png") + " -o " + qbaOut, 65, "not a PNG"},
       {"299 x 30", "import " + path("narrow.png") + " -o " + qbaOut, 65, "299 x 30"},
@@ -459,10 +469,10 @@ TEST_F(ConvertTest, ErrorsHaveTheirStatusAndLeaveNothingBehind) {
     const RunResult run = runProgram(c.arguments, dir);
     EXPECT_EQ(run.status, c.status) << run.errors;
     EXPECT_NE(run.errors.find(c.mentions), std::string::npos) << run.errors;
-    // One line of our own; the option parser adds a hint of its own to usage errors.
-    if (c.status != 64) {
-      EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1);
-    }
+    // One line, the option parser's errors too, naming the program and the command.
+    EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1);
+    const std::string command = c.arguments.substr(0, c.arguments.find(' '));
+    EXPECT_EQ(run.errors.rfind("vgasprite " + command + ": ", 0), 0u) << run.errors;
     EXPECT_EQ(dir.names(), before) << "a failed command left a file behind";
   }
   EXPECT_EQ(readAll(d / "existing.png"), (Bytes{'k', 'e', 'e', 'p'}));

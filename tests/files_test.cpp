@@ -397,6 +397,67 @@ TEST_F(FilesTest, BadFilesChangeNothingAndSayWhy) {
                            panelWith({"Nicht geladen:", "folder.qba", "ist ein Ordner"})));
 }
 
+// A file named on the command line or dropped on the window: Load's checks and messages, with
+// the name as given; the folder becomes the editor's either way.
+TEST_F(FilesTest, AnOpenedFileHasLoadsChecksAndMessages) {
+  struct Case {
+    const char* file;
+    Bytes bytes;
+    bool create;
+    std::vector<std::string> panel;
+  };
+  fs::create_directory("sprites");
+  fs::create_directory("sprites/folder.QBA");
+  const std::vector<Case> cases = {
+      {"missing.qba", {}, false, {"Nicht geladen:", "missing.qba", "Datei nicht gefunden"}},
+      {"three.QBA",
+       {0xFD, 0, 0},
+       true,
+       {"Nicht geladen:", "three.QBA", "Datei zu kurz, kein", "Dateikopf"}},
+      {"wide",
+       HandFile(1000, 33, 16000, 16000).bytes,
+       true,
+       {"Nicht geladen:", "wide", "Bild zu breit"}},
+      {"folder.QBA", {}, false, {"Nicht geladen:", "folder.QBA", "ist ein Ordner"}},
+  };
+  paintPattern(editor.frames);
+  editor.state.currentFrame = 4;
+  prepare();
+  pointAt(400, 300);  // off the menu row, so that no entry is highlighted
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const fs::path path = fs::path("sprites") / c.file;
+    if (c.create) writeAll(path, c.bytes);
+    const FrameStore frames = editor.frames;
+    const Canvas screen = editor.canvas;
+    host.messageScreens.clear();
+    editor.fileFolder.clear();
+    host.pressKey("\x1b");  // dismisses the message, used up
+    editor.fileToOpen = path;
+    EXPECT_EQ(handleMenuRow(editor), PassOutcome::Continue);
+    EXPECT_FALSE(editor.fileToOpen);
+    EXPECT_TRUE(host.keys.empty());
+    EXPECT_TRUE(sameSprite(editor.frames, frames, 1, 12));
+    EXPECT_EQ(editor.state.currentFrame, 4);
+    EXPECT_TRUE(test::screenMatches(editor.canvas, {screen.pixels(), screen.pixelCount()}));
+    ASSERT_EQ(host.messageScreens.size(), 1u);
+    EXPECT_TRUE(panelMatches(host.messageScreens[0], panelWith(c.panel)));
+    EXPECT_EQ(editor.fileFolder, fs::absolute("sprites"));
+  }
+
+  // A good one: frame 1 current, the frames the file's, its name as the typed name would be.
+  FrameStore other;
+  for (int x = 1; x <= 30; ++x) other.at(7, x, x) = 12;
+  writeAll("sprites/Good.QBA", stripFileFromFrames(other));
+  editor.fileToOpen = fs::path("sprites/Good.QBA");
+  handleMenuRow(editor);
+  EXPECT_TRUE(sameSprite(editor.frames, other));
+  EXPECT_EQ(editor.state.currentFrame, 1);
+  EXPECT_EQ(editor.state.fileName, "Good");
+  EXPECT_EQ(typedFilePath(editor), fs::absolute("sprites/Good.qba"));
+  EXPECT_FALSE(editor.framesDifferFromStored());
+}
+
 TEST(StripFileCheck, LimitsAreInclusive) {
   EXPECT_TRUE(checkStripFile(HandFile(624, 1, 16000, 16000).bytes).ok());
   EXPECT_TRUE(checkStripFile(HandFile(8, 96, 16000, 16000).bytes).ok());
@@ -651,6 +712,18 @@ TEST_F(FilesTest, FileListPlacesNamesInColumns) {
     const Canvas expected = expectedList(names);
     EXPECT_TRUE(test::screenMatches(editor.canvas, {expected.pixels(), expected.pixelCount()}));
   }
+}
+
+TEST_F(FilesTest, FileListShowsTheEditorsFolder) {
+  fs::create_directory("sprites");
+  writeAll("here.qba", {});
+  writeAll("sprites/ship.qba", {});
+  writeAll("sprites/boat.QBA", {});
+  editor.fileFolder = fs::absolute("sprites");
+  editor.canvas.clearScreen();
+  showFileList(editor);
+  const Canvas expected = expectedList({"boat", "ship"});
+  EXPECT_TRUE(test::screenMatches(editor.canvas, {expected.pixels(), expected.pixelCount()}));
 }
 
 TEST_F(FilesTest, FileListSortsByBytesAndShowsUnknownCharactersAsQuestionMarks) {

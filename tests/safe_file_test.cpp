@@ -435,6 +435,31 @@ TEST(SafeFile, AnInterruptedWriteRemovesItsTemporaryFile) {
   }
 }
 
+// The same signals during an in-place write wait until the file is whole: it then holds the new
+// bytes, and its other name sees them.
+TEST(SafeFile, AnInterruptedInPlaceWriteFinishesFirst) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
+    Folder folder;
+    writeAll(folder / "a.qba", kOld);
+    fs::create_hard_link(folder / "a.qba", folder / "b.qba");
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::signal(signal, SIG_DFL);
+      WriteOptions options;
+      options.backupFolder = folder / "backups";
+      options.beforeFlush = [signal] { ::raise(signal); };
+      (void)writeFile(folder / "a.qba", bytesOf(kNew), options);
+      ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+    EXPECT_EQ(readAll(folder / "b.qba"), bytesOf(kNew));
+    EXPECT_EQ(fs::hard_link_count(folder / "a.qba"), 2u);
+  }
+}
+
 // A handler of the program's own is called instead, and the write goes on to the end.
 TEST(SafeFile, AProgramsOwnHandlerKeepsTheWriteGoing) {
   static volatile std::sig_atomic_t seen = 0;

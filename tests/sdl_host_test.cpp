@@ -1,15 +1,22 @@
-// The window host's pure parts: SDL key and text events to key strings, the whole-number scale
-// and letterbox, window positions to canvas pixels, the driver range, the palette conversion.
+// The window host: SDL key and text events to key strings, the whole-number scale
+// and letterbox, window positions to canvas pixels, the driver range, the palette conversion,
+// and a file dropped on the window.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "files/strip_file.h"
 #include "platform/canvas.h"
+#include "session/loop.h"
 #include "window/sdl_beep.h"
+#include "window/sdl_host.h"
 #include "window/sdl_keys.h"
 #include "window/sdl_pointer.h"
 #include "window/sdl_view.h"
@@ -209,8 +216,10 @@ TEST(WindowView, CanvasIsCentredAtAWholeScaleWithBlackBars) {
       {"tall window: bars above and below", 640, 480, 1280, 1400, {0, 220, 1280, 960}},
       {"playback in the editor's window", 320, 200, 1280, 960, {0, 80, 1280, 800}},
       {"playback in a 1x window", 320, 200, 640, 480, {0, 40, 640, 400}},
-      {"smaller than the canvas: shrunk, shape kept", 640, 480, 320, 480, {0, 120, 320, 240}},
-      {"smaller and wide", 640, 480, 640, 240, {160, 0, 320, 240}},
+      {"narrower than the canvas: scale 1, cut evenly", 640, 480, 320, 480, {-160, 0, 640, 480}},
+      {"lower than the canvas: scale 1, cut evenly", 640, 480, 640, 240, {0, -120, 640, 480}},
+      {"one pixel short", 640, 480, 639, 479, {0, 0, 640, 480}},
+      {"playback never below scale 1", 320, 200, 300, 180, {-10, -10, 320, 200}},
       {"no drawable", 640, 480, 0, 0, {0, 0, 0, 0}},
   };
   for (const Case& c : cases) {
@@ -241,7 +250,7 @@ TEST(WindowView, WindowPositionsMapToCanvasPixels) {
       {"far outside", wide, 640, 480, 5000, 5000, {639, 479}},
       {"playback scale 4", play, 320, 200, 4 * 160 + 3, 80 + 4 * 100, {160, 100}},
       {"playback bar below", play, 320, 200, 10, 950, {2, 199}},
-      {"shrunk view", ViewRect{0, 120, 320, 240}, 640, 480, 160, 240, {320, 240}},
+      {"cut view", ViewRect{-160, 0, 640, 480}, 640, 480, 160, 240, {320, 240}},
   };
   for (const Case& c : cases) {
     const CanvasPoint p = canvasPointAt(c.view, c.canvasW, c.canvasH, c.x, c.y);
@@ -394,6 +403,72 @@ TEST(WindowBell, SquareWaveIsShortQuietAndStartsWithoutAClick) {
   }
   // 800 Hz for 0.15 s: 120 periods, two sign changes each.
   EXPECT_NEAR(changes, 240, 2);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Dropped files and the title
+
+TEST(WindowTitle, NamesTheFileThenTheProgram) {
+  EXPECT_EQ(windowTitle("/home/u/sprites/ship.qba"), "ship.qba \u2013 vgasprite");
+  EXPECT_EQ(windowTitle("Größe.QBA"), "Größe.QBA \u2013 vgasprite");
+  EXPECT_EQ(windowTitle("bad\xff.qba"), "bad\uFFFD.qba \u2013 vgasprite");
+  EXPECT_EQ(windowTitle(""), "vgasprite");
+}
+
+// The window host itself, on SDL's invisible driver: a file dropped on the window is opened at
+// the next pass, as Load opens it, and the title names it.
+TEST(WindowDrop, ADroppedSpriteIsOpenedAsLoadOpensIt) {
+  namespace fs = std::filesystem;
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0)
+    GTEST_SKIP() << "no offscreen video driver: " << SDL_GetError();
+  const fs::path folder = fs::path(VGASPRITE_TEST_OUTPUT_DIR) / "window_drop";
+  fs::remove_all(folder);
+  fs::create_directories(folder / "state");
+  setenv("XDG_STATE_HOME", (folder / "state").c_str(), 1);
+  FrameStore sprite;
+  for (int f = 1; f <= kSpriteFrames; ++f)
+    for (int x = 1; x <= kFrameSize; ++x)
+      for (int y = 1; y <= kFrameSize; ++y)
+        sprite.at(f, x, y) = static_cast<std::int16_t>((f + x * y) % 16);
+  const std::vector<std::uint8_t> bytes = stripFileFromFrames(sprite);
+  std::ofstream(folder / "ship.qba", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+
+  SDL_Window* window = SDL_CreateWindow("vgasprite", 0, 0, 640, 480, SDL_WINDOW_HIDDEN);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  int status = -1;
+  FrameStore loaded;
+  fs::path editorFolder;
+  {
+    const auto host = makeWindowHost(window, 0);
+    ASSERT_NE(host, nullptr) << SDL_GetError();
+    Editor editor(*host);
+    // As the window system delivers a drop: the path in memory SDL frees, then Esc to end.
+    SDL_Event drop{};
+    drop.type = SDL_DROPFILE;
+    drop.drop.file = SDL_strdup((folder / "ship.qba").c_str());
+    drop.drop.windowID = SDL_GetWindowID(window);
+    ASSERT_EQ(SDL_PushEvent(&drop), 1) << SDL_GetError();
+    SDL_Event esc = keyDown(SDLK_ESCAPE);
+    ASSERT_EQ(SDL_PushEvent(&esc), 1) << SDL_GetError();
+    status = runEditor(editor);
+    loaded = editor.frames;
+    editorFolder = editor.fileFolder;
+  }
+  const std::string title = SDL_GetWindowTitle(window);
+  SDL_DestroyWindow(window);
+  SDL_Quit();
+  EXPECT_EQ(status, 0);
+  for (int f = 1; f <= kSpriteFrames; ++f)
+    for (int x = 1; x <= kFrameSize; ++x)
+      for (int y = 1; y <= kFrameSize; ++y)
+        ASSERT_EQ(loaded.at(f, x, y), sprite.at(f, x, y))
+            << "frame " << f << " cell " << x << "," << y;
+  EXPECT_EQ(editorFolder, fs::absolute(folder).lexically_normal());
+  EXPECT_EQ(title, "ship.qba \u2013 vgasprite");
+  EXPECT_TRUE(fs::is_empty(folder / "state")) << "the loaded frames are no unsaved work";
 }
 
 }  // namespace

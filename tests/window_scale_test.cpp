@@ -121,7 +121,7 @@ TEST(WindowScale, APicturePatchedFromTheChangedPartsIsThePicturePaintedWhole) {
   }
 }
 
-TEST(WindowScale, AWindowSmallerThanTheCanvasShowsTheNearestPixels) {
+TEST(WindowScale, AWindowSmallerThanTheCanvasCutsItAtScaleOne) {
   Canvas canvas;
   canvas.setMode(DisplayMode::playbackMode);  // 320 x 200
   for (int x = 0; x < 320; ++x)
@@ -129,24 +129,38 @@ TEST(WindowScale, AWindowSmallerThanTheCanvasShowsTheNearestPixels) {
   const WindowPalette colours = numberedPalette();
   Picture picture(160, 120, 4);
   const ViewRect view = fitCanvas(320, 200, 160, 120);
-  ASSERT_EQ(view, (ViewRect{0, 10, 160, 100}));
-  EXPECT_EQ(paintScaled(canvas.pixels(), 320, 200, {5, 5, 1, 1}, view, colours, picture.target()),
-            view)
-      << "shrunk, the whole view is painted";
-  for (int ty : {0, 37, 99})
+  ASSERT_EQ(view, (ViewRect{-80, -40, 320, 200}));
+  EXPECT_EQ(
+      paintScaled(canvas.pixels(), 320, 200, {0, 0, 320, 200}, view, colours, picture.target()),
+      (ViewRect{0, 0, 160, 120}))
+      << "the part inside the window, every pixel whole";
+  for (int ty : {0, 37, 119})
     for (int tx : {0, 81, 159})
-      EXPECT_EQ(picture.at(tx, 10 + ty),
-                colours[static_cast<std::size_t>(canvas.getPixel(2 * tx + 1, 2 * ty + 1))]);
+      EXPECT_EQ(picture.at(tx, ty),
+                colours[static_cast<std::size_t>(canvas.getPixel(tx + 80, ty + 40))]);
+  // A changed part outside the window paints nothing; one across its edge only what shows.
+  EXPECT_EQ(paintScaled(canvas.pixels(), 320, 200, {0, 0, 10, 10}, view, colours, picture.target()),
+            ViewRect{});
+  EXPECT_EQ(
+      paintScaled(canvas.pixels(), 320, 200, {230, 150, 20, 20}, view, colours, picture.target()),
+      (ViewRect{150, 110, 10, 10}));
 }
 
-TEST(WindowScale, AViewOutsideTheTargetPaintsNothing) {
+TEST(WindowScale, AViewBeyondTheTargetPaintsOnlyItsWholePixelsInside) {
   const Canvas canvas;
   Picture picture(100, 100, 4);
   const std::vector<std::uint8_t> untouched = picture.bytes;
-  EXPECT_EQ(paintScaled(canvas.pixels(), 640, 480, {0, 0, 640, 480}, {0, 0, 1280, 960},
+  EXPECT_EQ(paintScaled(canvas.pixels(), 640, 480, {0, 0, 640, 480}, {100, 0, 1280, 960},
+                        numberedPalette(), picture.target()),
+            ViewRect{});
+  EXPECT_EQ(paintScaled(canvas.pixels(), 640, 480, {0, 0, 640, 480}, {-1281, 0, 1280, 960},
                         numberedPalette(), picture.target()),
             ViewRect{});
   EXPECT_EQ(picture.bytes, untouched);
+  EXPECT_EQ(paintScaled(canvas.pixels(), 640, 480, {0, 0, 640, 480}, {-3, 0, 1280, 960},
+                        numberedPalette(), picture.target()),
+            (ViewRect{1, 0, 98, 100}))
+      << "at scale 2 the pixels cut by an edge stay unpainted";
 }
 
 }  // namespace

@@ -12,25 +12,66 @@
 #define VGASPRITE_VERSION "0.0.0"
 #endif
 
+namespace {
+
+constexpr int kExitUsage = 64;  // EX_USAGE
+
+constexpr const char* kExamples = R"(Examples:
+  vgasprite                          start the editor in a window
+  vgasprite ~/sprites/ship.qba       open ship.qba; Load and Save then work in ~/sprites
+  vgasprite ship.qba --script s.txt  open ship.qba and run the script s.txt without a window
+  vgasprite export ship.qba -o ship.png --scale 4
+  vgasprite export ship.qba -o ship.gif --frames 2-7 --delay 8 --transparent
+  vgasprite export ship.qba -o third.png --frames 3
+  vgasprite import ship.png -o ship.qba
+
+In the editor, Esc or an empty name leaves the "Load: " and "Save: " prompts, and Esc or q
+leaves the help. A .qba file dropped on the window is opened as Load opens it.
+Exit statuses: 0 done, 1 no display, 2 script error, 64 usage error, 65 bad input data,
+66 input missing, 73 output cannot be created, 74 input or output error. See man vgasprite.)";
+
+// "vgasprite export: ..." for an error in a subcommand's arguments, "vgasprite: ..." otherwise.
+int usageError(const CLI::App& app, const CLI::ParseError& error) {
+  std::string who = "vgasprite";
+  for (const CLI::App* command : app.get_subcommands()) who += " " + command->get_name();
+  std::fprintf(stderr, "%s: %s (see %s --help)\n", who.c_str(), error.what(), who.c_str());
+  return kExitUsage;
+}
+
+}  // namespace
+
 // Only the option declarations below can throw outside the catches, and only when one of them
 // is malformed, which every test run would show at once.
 int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
-  CLI::App app{"vgasprite: an editor for animated 30 x 30 sprites in the 16 VGA colours"};
+  CLI::App app{"vgasprite: an editor for animated 30 x 30 sprites in the 16 VGA colours",
+               "vgasprite"};
   app.set_version_flag("--version", "vgasprite " VGASPRITE_VERSION);
+  app.footer(kExamples);
+  std::string sprite;
   std::string script;
   vgasprite::WindowOptions window;
+  CLI::Option* spriteOption =
+      app.add_option("sprite", sprite, "a .qba file to open at start-up, as Load would")
+          ->type_name("FILE.qba");
   CLI::Option* scriptOption =
       app.add_option("--script", script,
                      "run without a window from a script (- for standard input)")
           ->type_name("FILE");
-  app.add_option("--rate", window.rate, "editor passes per second in the window")
+  app.add_option("--rate", window.rate,
+                 "editor passes per second in the window, 1..1000 (default 100)")
+      ->type_name("HZ")
       ->check(CLI::Range(1.0, 1000.0));
 
   vgasprite::ExportOptions exportOptions;
   CLI::App* exportCommand = app.add_subcommand("export", "write a sprite as a PNG strip or a GIF");
+  exportCommand->footer(
+      "Examples:\n  vgasprite export ship.qba -o ship.png --scale 4\n"
+      "  vgasprite export ship.qba -o ship.gif --frames 2-7 --delay 8 --transparent\n"
+      "  vgasprite export ship.qba -o third.png --frames 3");
   exportCommand->add_option("input", exportOptions.input, "the .qba file")->required();
   exportCommand->add_option("-o,--output", exportOptions.output, "OUT.png or OUT.gif")->required();
-  exportCommand->add_option("--frames", exportOptions.frames, "frames A-B (default 1-10)");
+  exportCommand->add_option("--frames", exportOptions.frames,
+                            "one frame N or the frames A-B (default 1-10)");
   exportCommand->add_option("--scale", exportOptions.scale, "pixel scale 1..16 (default 1)")
       ->check(CLI::Range(1, 16));
   exportCommand->add_flag("--transparent", exportOptions.transparent, "colour 0 transparent");
@@ -41,20 +82,28 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
 
   vgasprite::ImportOptions importOptions;
   CLI::App* importCommand = app.add_subcommand("import", "turn a PNG strip into a sprite");
+  importCommand->footer("Example:\n  vgasprite import ship.png -o ship.qba");
   importCommand->add_option("input", importOptions.input, "the PNG strip")->required();
   importCommand->add_option("-o,--output", importOptions.output, "OUT.qba")->required();
 
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
-    const int status = app.exit(error);
-    return status == 0 ? 0 : 64;  // EX_USAGE
+    if (error.get_exit_code() == 0) return app.exit(error);  // --help, --version
+    return usageError(app, error);
   }
   // Memory running out anywhere ends with a message and a status of its own, never an abort.
   try {
     if (*exportCommand) return vgasprite::runExport(exportOptions);
     if (*importCommand) return vgasprite::runImport(importOptions);
-    if (scriptOption->count() > 0) return vgasprite::runScript(script);
+    std::optional<std::filesystem::path> open;
+    if (spriteOption->count() > 0) open = std::filesystem::path(sprite);
+    if (scriptOption->count() > 0) {
+      vgasprite::ScriptOptions scriptOptions;
+      scriptOptions.open = open;
+      return vgasprite::runScript(script, scriptOptions);
+    }
+    window.open = open;
     return vgasprite::runWindow(window);
   } catch (const std::bad_alloc&) {
     std::fputs("vgasprite: out of memory\n", stderr);

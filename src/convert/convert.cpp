@@ -103,6 +103,17 @@ PngResult encodeExport(const SpriteFrames& frames, const ExportOptions& options,
 // the input is read.
 int checkOutputFirst(std::string_view command, const std::string& output,
                      const std::string& input) {
+  // A missing folder is named as such, not as a file that cannot be created.
+  const std::filesystem::path folder = std::filesystem::path(output).parent_path();
+  if (output != "-" && !folder.empty()) {
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(folder, ec);
+    if (status.type() == std::filesystem::file_type::not_found)
+      return fail(command, output + ": the folder " + folder.string() + " does not exist",
+                  kExitCannotCreate);
+    if (std::filesystem::exists(status) && !std::filesystem::is_directory(status))
+      return fail(command, output + ": " + folder.string() + " is not a folder", kExitCannotCreate);
+  }
   const FileResult checked = checkOutput(output, {std::filesystem::path(input)});
   if (checked.ok()) return kExitOk;
   return fail(command, output + ": " + checked.message(), kExitCannotCreate);

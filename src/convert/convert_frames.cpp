@@ -78,9 +78,16 @@ std::optional<FrameRange> parseFrameRange(std::string_view text, std::string& er
   if (dash != std::string_view::npos) {
     first = parseNumber(text.substr(0, dash));
     last = parseNumber(text.substr(dash + 1));
+  } else {
+    first = last = parseNumber(text);  // one frame
   }
   if (!first || !last) {
-    error = "--frames takes a range A-B such as 1-10, not \"" + std::string(text) + "\"";
+    error = "--frames takes a frame N or a range A-B such as 3 or 1-10, not \"" +
+            std::string(text) + "\"";
+    return std::nullopt;
+  }
+  if (dash == std::string_view::npos && (*first < 1 || *first > kSpriteFrames)) {
+    error = "--frames " + std::string(text) + ": the frame must lie within 1-10";
     return std::nullopt;
   }
   if (*first < 1 || *last > kSpriteFrames || *first > *last) {

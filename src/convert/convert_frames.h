@@ -45,7 +45,8 @@ struct FrameRange {
   int count() const { return last - first + 1; }
 };
 
-// Reads "A-B"; on failure returns nullopt and sets error to a message for the user.
+// Reads one frame "N" or the frames "A-B"; on failure returns nullopt and sets error to a message
+// for the user.
 std::optional<FrameRange> parseFrameRange(std::string_view text, std::string& error);
 
 // The 16 colours of the editor, in index order.

@@ -1,6 +1,7 @@
 // The one editor object: state, frame store, canvas and random source over a Host.
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,6 +42,13 @@ struct Editor {
   Canvas canvas;
   RandomSource random;
   Host& host;
+
+  // The folder Load and Save work in: typed names are taken relative to it and the file list
+  // shows it. Empty means the folder the program started in; opening a file makes it that
+  // file's folder.
+  std::filesystem::path fileFolder;
+  // A sprite file to open at the next pass as Load would: the one named on the command line.
+  std::optional<std::filesystem::path> fileToOpen;
 
   // Frames 1..10 as last loaded or saved (all empty at start), for the recovery copy on quit.
   FrameStore storedFrames;

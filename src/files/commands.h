@@ -22,14 +22,18 @@ struct StripLoadResult {
   std::string germanCause() const;
 };
 
-// Captures the strip into stripBuffer and writes `fileName` + ".qba" atomically. The strip must
+// The file a typed `fileName` names: with ".qba" appended, relative to the editor's folder.
+std::filesystem::path typedFilePath(const Editor& editor);
+
+// Captures the strip into stripBuffer and writes the typed file atomically. The strip must
 // show the thumbnails with their outlines in colour 0.
 FileResult saveStripFile(Editor& editor, const WriteOptions& options = {});
 
-// Reads and checks `fileName` + ".qba" before touching anything; then copies the payload into
+// Reads and checks the file before touching anything; then copies the payload into
 // stripBuffer, pastes it on the cleared strip, makes frame 1 current and reads frames 1..10
 // back from the screen, drawing frame 1's grid cells as they are read. A file that fails leaves
-// the frames, stripBuffer and the screen as they were.
+// the frames, stripBuffer and the screen as they were. Without a path: the typed file.
+StripLoadResult loadStripFile(Editor& editor, const std::filesystem::path& path);
 StripLoadResult loadStripFile(Editor& editor);
 
 // A failed load or save in the info panel: the title, the file name and the cause in colour 4,
@@ -41,11 +45,16 @@ void showFileError(Editor& editor, std::string_view titleUtf8, std::string_view 
 // --- Menu row -----------------------------------------------------------------------------
 
 void loadSprite(Editor& editor);
+// Loads the file as Load loads a typed name, with the same checks and messages, but without the
+// file list and the prompt; Load and Save then work in the file's folder. For a file named on
+// the command line or dropped on the window.
+void openSpriteFile(Editor& editor, const std::filesystem::path& path);
 void saveSprite(Editor& editor, const WriteOptions& options = {});
 // Clears the screen and frames 1..10; the caller restarts the outer loop.
 void newSprite(Editor& editor);
 [[noreturn]] void quitEditor(Editor& editor);
-// Steps 11 to 14 of a pass: highlight and command of "Laden", "Ende", "Speichern", "Neu".
+// Steps 11 to 14 of a pass: first a file waiting to be opened (from the command line, then one
+// dropped on the window), then highlight and command of "Laden", "Ende", "Speichern", "Neu".
 PassOutcome handleMenuRow(Editor& editor);
 
 // --- File list ----------------------------------------------------------------------------
@@ -55,7 +64,7 @@ PassOutcome handleMenuRow(Editor& editor);
 std::vector<std::string> listStripFiles(const std::filesystem::path& folder);
 // A file system name as code page 437: a character the code page lacks becomes "?".
 std::string cp437FromFileName(std::string_view name);
-// The title and the names of the current folder in the info panel.
+// The title and the names of the editor's folder in the info panel.
 void showFileList(Editor& editor);
 
 // --- Help ---------------------------------------------------------------------------------

@@ -1,4 +1,4 @@
-// The list of ".qba" files in the info panel, read straight from the current folder.
+// The list of ".qba" files in the info panel, read straight from the editor's folder.
 #include <algorithm>
 #include <system_error>
 
@@ -61,7 +61,8 @@ void showFileList(Editor& editor) {
   canvas.setTextColour(15);
   int count = 0;
   int columnOffset = 0;
-  for (const std::string& name : listStripFiles(".")) {
+  const std::filesystem::path folder = editor.fileFolder.empty() ? "." : editor.fileFolder;
+  for (const std::string& name : listStripFiles(folder)) {
     ++count;
     if (count % (kNamesPerColumn + 1) == 0) {
       columnOffset += kColumnStep;

@@ -62,10 +62,44 @@ void loadSprite(Editor& editor) {
   if (typed) {
     editor.state.fileName = *typed;
     const StripLoadResult result = loadStripFile(editor);
-    if (result.ok())
+    if (result.ok()) {
       editor.rememberStoredFrames();
-    else
+      editor.host.showFileName(typedFilePath(editor));
+    } else
       showFileError(editor, "Nicht geladen:", shownFileName(editor), result.germanCause());
+  }
+  markCurrentThumbnail(editor);
+  markedFrameBall(editor);
+  showPointer(editor);
+  clearInfoPanel(canvas);
+}
+
+void openSpriteFile(Editor& editor, const std::filesystem::path& path) {
+  std::error_code ec;
+  const std::filesystem::path file = std::filesystem::absolute(path, ec).lexically_normal();
+  const std::filesystem::path shown = ec ? path : file;
+  editor.fileFolder = shown.parent_path();
+  // As if its name had been typed: without the extension, in code page 437.
+  std::string name = shown.filename().string();
+  if (name.size() > kStripExtension.size()) {
+    std::string extension = name.substr(name.size() - kStripExtension.size());
+    for (char& c : extension) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    if (extension == kStripExtension) name.resize(name.size() - kStripExtension.size());
+  }
+  editor.state.fileName = cp437FromFileName(name);
+
+  // Load's steps, without the file list and the prompt.
+  Canvas& canvas = editor.canvas;
+  clearInfoPanel(canvas);
+  drawThumbnailOutlines(canvas, 15);
+  hidePointer(editor);
+  const StripLoadResult result = loadStripFile(editor, shown);
+  if (result.ok()) {
+    editor.rememberStoredFrames();
+    editor.host.showFileName(shown);
+  } else {
+    showFileError(editor, "Nicht geladen:", cp437FromFileName(shown.filename().string()),
+                  result.germanCause());
   }
   markCurrentThumbnail(editor);
   markedFrameBall(editor);
@@ -93,6 +127,7 @@ void saveSprite(Editor& editor, const WriteOptions& options) {
     if (result.ok()) {
       editor.rememberStoredFrames();
       editor.frameListener->framesSaved(editor);
+      editor.host.showFileName(typedFilePath(editor));
     } else {
       showFileError(editor, "Nicht gespeichert:", shownFileName(editor), germanCause(result));
     }
@@ -119,6 +154,13 @@ void newSprite(Editor& editor) {
 void quitEditor(Editor& editor) { editor.endProgram(0); }
 
 PassOutcome handleMenuRow(Editor& editor) {
+  if (editor.fileToOpen) {
+    const std::filesystem::path path = *editor.fileToOpen;
+    editor.fileToOpen.reset();
+    openSpriteFile(editor, path);
+  } else if (const auto dropped = editor.host.takeDroppedFile()) {
+    openSpriteFile(editor, *dropped);
+  }
   const EditorState& s = editor.state;
   for (const MenuEntry& entry : kMenuEntries) {
     if (!pointerOver(s, s.widgets.*entry.centre, entry.tolerance, 10)) continue;

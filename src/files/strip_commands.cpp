@@ -52,15 +52,23 @@ std::string StripLoadResult::germanCause() const {
   return vgasprite::germanCause(check.problem);
 }
 
+std::filesystem::path typedFilePath(const Editor& editor) {
+  return editor.fileFolder / stripFilePath(editor.state.fileName);
+}
+
 FileResult saveStripFile(Editor& editor, const WriteOptions& options) {
   std::vector<std::uint8_t>& buffer = editor.state.stripBuffer;
   captureStrip(editor.canvas, buffer);
-  return writeFile(stripFilePath(editor.state.fileName), stripFileFromBuffer(buffer), options);
+  return writeFile(typedFilePath(editor), stripFileFromBuffer(buffer), options);
 }
 
 StripLoadResult loadStripFile(Editor& editor) {
+  return loadStripFile(editor, typedFilePath(editor));
+}
+
+StripLoadResult loadStripFile(Editor& editor, const std::filesystem::path& path) {
   StripLoadResult result;
-  const ReadResult read = readStripFileBytes(stripFilePath(editor.state.fileName));
+  const ReadResult read = readStripFileBytes(path);
   result.file = read.status;
   if (!result.file.ok()) return result;
   result.check = checkStripFile(read.bytes);

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <deque>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -69,6 +71,12 @@ class Host {
   // The pass that just ended left the editor exactly as it found it: state, frames, canvas and
   // random sequence. With the same input the passes after it would do nothing either.
   virtual void passChangedNothing() {}
+
+  // A sprite file the user dropped on the window since the last call, to be opened as Load
+  // would; nothing when none was.
+  virtual std::optional<std::filesystem::path> takeDroppedFile() { return std::nullopt; }
+  // The sprite file last loaded or saved, for the window's title.
+  virtual void showFileName(const std::filesystem::path& path) { (void)path; }
 
   // The editor has ended with this status (Esc, "Ende", no mouse); called before it returns.
   virtual void editorEnded(int status) { (void)status; }

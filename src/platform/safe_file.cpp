@@ -127,6 +127,24 @@ void onEndingSignal(int signal, siginfo_t* info, void* context) {
   errno = saved;
 }
 
+// Blocks the ending signals in this thread for its lifetime; one that arrived meanwhile is
+// delivered when it ends.
+class EndingSignalsHeld {
+ public:
+  EndingSignalsHeld() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int signal : kEndingSignals) sigaddset(&set, signal);
+    ::pthread_sigmask(SIG_BLOCK, &set, &before_);
+  }
+  ~EndingSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+ private:
+  sigset_t before_{};
+};
+
 // Holds a slot and, while any write is in flight, the signal handlers.
 class TemporaryGuard {
  public:
@@ -403,6 +421,9 @@ FileResult writeInPlace(const std::filesystem::path& target, const struct stat& 
     result.backup = backup;
     return result;
   };
+  // From here on the old bytes are overwritten: an ending signal waits until the file is whole
+  // again, new or restored, as a half-written file is what this write must never leave.
+  const EndingSignalsHeld held;
   if (::lseek(fd, 0, SEEK_SET) != 0) return failed(FileStep::Write, errno);
   if (options.simulateFailureAt == FileStep::Write) {
     writeAll(fd, bytes.data(), bytes.size() / 2);
@@ -410,6 +431,7 @@ FileResult writeInPlace(const std::filesystem::path& target, const struct stat& 
   }
   if (!writeAll(fd, bytes.data(), bytes.size())) return failed(FileStep::Write, errno);
   if (::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) return failed(FileStep::Write, errno);
+  if (options.beforeFlush) options.beforeFlush();
   if (options.simulateFailureAt == FileStep::Flush) return failed(FileStep::Flush, EIO);
   if (::fsync(fd) != 0) return failed(FileStep::Flush, errno);
   if (::close(fd) != 0) {

@@ -167,9 +167,11 @@ class ScriptHost : public Host {
 
 }  // namespace
 
-ScriptRun runScriptText(std::string_view text) {
+ScriptRun runScriptText(std::string_view text) { return runScriptText(text, ScriptOptions{}); }
+
+ScriptRun runScriptText(std::string_view text, const ScriptOptions& options) {
   PassHandlers handlers;
-  return runScriptText(text, handlers);
+  return runScriptText(text, handlers, options);
 }
 
 ScriptRun runScriptText(std::string_view text, PassHandlers& handlers) {
@@ -182,6 +184,7 @@ ScriptRun runScriptText(std::string_view text, PassHandlers& handlers,
   if (!parsed.error.empty()) return {kScriptErrorStatus, parsed.error, 0};
   ScriptHost host(parsed.commands, options);
   const auto editor = std::make_unique<Editor>(host);
+  editor->fileToOpen = options.open;
   host.watch(*editor);
   ScriptRun run;
   try {
@@ -193,7 +196,7 @@ ScriptRun runScriptText(std::string_view text, PassHandlers& handlers,
   return run;
 }
 
-int runScript(const std::string& path) {
+int runScript(const std::string& path, const ScriptOptions& options) {
   const bool standardInput = path == "-";
   const std::string source = standardInput ? "standard input" : escapedPrefix(path, 200);
   // Line by line with a bound on each line and on the whole, so that an endless or binary input
@@ -225,7 +228,7 @@ int runScript(const std::string& path) {
   }
   ScriptRun run;
   try {
-    run = runScriptText(text);
+    run = runScriptText(text, options);
   } catch (const std::bad_alloc&) {
     run = {kScriptErrorStatus, "script:0: out of memory"};
   }

@@ -2,6 +2,7 @@
 //
 // Usage:
 //   vgasprite --script FILE        (FILE "-" reads standard input)
+//   vgasprite SPRITE.qba --script FILE   (opens the sprite first, as the window does)
 //   ScriptRun run = runScriptText("mouse 100 100 left\npass 3\ndump out.raw\n");
 //
 // One command a line: nomouse, mouse X Y [left] [right], pass [N], key NAME, type TEXT,
@@ -12,6 +13,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,16 +59,20 @@ struct ScriptOptions {
   // Leave out, as the window at rest does, the ticks of a `pass` after one that changed
   // nothing; every output stays the same, long idle stretches just take no time.
   bool skipIdlePasses = false;
+  // A sprite file the editor opens at its first pass, as the window does with the file named
+  // on the command line.
+  std::optional<std::filesystem::path> open;
 };
 
 // Parses, then runs the editor on the script host (with other pass handlers for tests).
 ScriptRun runScriptText(std::string_view text);
+ScriptRun runScriptText(std::string_view text, const ScriptOptions& options);
 ScriptRun runScriptText(std::string_view text, PassHandlers& handlers);
 ScriptRun runScriptText(std::string_view text, PassHandlers& handlers,
                         const ScriptOptions& options);
 
 // Runs the script at path ("-": standard input); errors go to standard error. Returns the exit
 // status: the editor's own when it ends itself, 0 when the script runs out, 2 on a script error.
-int runScript(const std::string& path);
+int runScript(const std::string& path, const ScriptOptions& options = {});
 
 }  // namespace vgasprite

@@ -96,6 +96,17 @@ class SdlHost final : public Host {
     beeper_.beep();
   }
 
+  std::optional<std::filesystem::path> takeDroppedFile() override {
+    if (dropped_.empty()) return std::nullopt;
+    std::filesystem::path path = std::move(dropped_.front());
+    dropped_.pop_front();
+    return path;
+  }
+
+  void showFileName(const std::filesystem::path& path) override {
+    SDL_SetWindowTitle(window_, windowTitle(path).c_str());
+  }
+
   void tick() override {
     coreRan_ = true;
     // A whole pass without a look at the pointer (full-screen playback): its clicks are gone.
@@ -146,7 +157,7 @@ class SdlHost final : public Host {
   // every pass from here to the next event would do nothing, so none need run.
   bool mayRest() const {
     return passChangedNothing_ && !passReachedOut_ && readSinceTick_ && steadyReads_ &&
-           keys_.empty() && eventsHandled_ == eventsAtPassStart_;
+           keys_.empty() && dropped_.empty() && eventsHandled_ == eventsAtPassStart_;
   }
 
   // Sleeps until any event arrives, presenting first what the last passes drew.
@@ -245,6 +256,13 @@ class SdlHost final : public Host {
         inputArrived_ = true;
         if (queueKeys(event, keys_) == KeyDownAction::ToggleFullScreen) toggleFullScreen();
         break;
+      case SDL_DROPFILE:  // opened by the editor at its next pass, as Load would
+        inputArrived_ = true;
+        if (event.drop.file) {
+          dropped_.emplace_back(event.drop.file);
+          SDL_free(event.drop.file);
+        }
+        break;
       default:
         break;
     }
@@ -314,6 +332,7 @@ class SdlHost final : public Host {
   bool readSinceTick_ = true;  // the pointer was read since the last tick began
   PointerRange range_;
   std::deque<std::string> keys_;
+  std::deque<std::filesystem::path> dropped_;
   Beeper beeper_;
 
   std::vector<std::uint8_t> presented_;
@@ -402,14 +421,15 @@ int runWindow(const WindowOptions& options) {
                               640 * scale, 480 * scale, SDL_WINDOW_RESIZABLE);
   if (!w.window) return noWindow("cannot create a window");
   watchDisplay(w.window);
-  std::unique_ptr<Presenter> presenter = makeSurfacePresenter(w.window);
-  if (!presenter) presenter = makeRendererPresenter(w.window);
-  if (!presenter) return noWindow("cannot draw into the window");
+  // Smaller, the picture could not keep a whole-number scale.
+  SDL_SetWindowMinimumSize(w.window, 640, 480);
+  const std::unique_ptr<Host> host = makeWindowHost(w.window, options.rate);
+  if (!host) return noWindow("cannot draw into the window");
   SDL_ShowCursor(SDL_DISABLE);  // the editor draws its own pointer
   SDL_StartTextInput();
 
-  SdlHost host(w.window, std::move(presenter), options.rate > 0 ? options.rate : kDefaultRate);
-  Editor editor(host);
+  Editor editor(*host);
+  editor.fileToOpen = options.open;
   const int status = runEditor(editor);
   // With the display gone, SDL's clean-up would wait for an X server that no longer answers;
   // the frames are kept, so the process ends here.
@@ -418,6 +438,13 @@ int runWindow(const WindowOptions& options) {
     std::_Exit(status);
   }
   return status;
+}
+
+std::unique_ptr<Host> makeWindowHost(SDL_Window* window, double rate) {
+  std::unique_ptr<Presenter> presenter = makeSurfacePresenter(window);
+  if (!presenter) presenter = makeRendererPresenter(window);
+  if (!presenter) return nullptr;
+  return std::make_unique<SdlHost>(window, std::move(presenter), rate > 0 ? rate : kDefaultRate);
 }
 
 }  // namespace vgasprite

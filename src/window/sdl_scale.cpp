@@ -68,15 +68,24 @@ ViewRect paintScaled(const std::uint8_t* indices, int canvasWidth, int canvasHei
                      const CanvasRect& rect, const ViewRect& view, const WindowPalette& colours,
                      const PixelTarget& target) {
   if (canvasWidth <= 0 || canvasHeight <= 0 || view.w <= 0 || view.h <= 0) return {};
-  if (view.x < 0 || view.y < 0 || view.x + view.w > target.width || view.y + view.h > target.height)
-    return {};
+  const bool inside = view.x >= 0 && view.y >= 0 && view.x + view.w <= target.width &&
+                      view.y + view.h <= target.height;
   const int bpp = target.bytesPerPixel;
   const int scale = view.w / canvasWidth;
   if (scale >= 1 && view.w == canvasWidth * scale && view.h == canvasHeight * scale) {
-    const int x0 = std::clamp(rect.x, 0, canvasWidth);
-    const int x1 = std::clamp(rect.x + rect.w, 0, canvasWidth);
-    const int y0 = std::clamp(rect.y, 0, canvasHeight);
-    const int y1 = std::clamp(rect.y + rect.h, 0, canvasHeight);
+    // A view larger than the target (a window below the canvas size) is cut at the target's
+    // edges: only the canvas pixels that lie wholly inside it are painted.
+    const auto visible = [scale](int offset, int targetSize, int canvasSize, int& first, int& end) {
+      first = offset < 0 ? (-offset + scale - 1) / scale : 0;
+      end = std::min(canvasSize, offset < targetSize ? (targetSize - offset) / scale : 0);
+    };
+    int visibleX0 = 0, visibleX1 = 0, visibleY0 = 0, visibleY1 = 0;
+    visible(view.x, target.width, canvasWidth, visibleX0, visibleX1);
+    visible(view.y, target.height, canvasHeight, visibleY0, visibleY1);
+    const int x0 = std::max(rect.x, visibleX0);
+    const int x1 = std::min(rect.x + rect.w, visibleX1);
+    const int y0 = std::max(rect.y, visibleY0);
+    const int y1 = std::min(rect.y + rect.h, visibleY1);
     if (x0 >= x1 || y0 >= y1) return {};
     const std::size_t rowBytes = static_cast<std::size_t>(x1 - x0) *
                                  static_cast<std::size_t>(scale) * static_cast<std::size_t>(bpp);
@@ -103,6 +112,7 @@ ViewRect paintScaled(const std::uint8_t* indices, int canvasWidth, int canvasHei
     return {view.x + x0 * scale, view.y + y0 * scale, (x1 - x0) * scale, (y1 - y0) * scale};
   }
   // Shrunk to fit: the canvas pixel under the centre of every target pixel, the whole view.
+  if (!inside) return {};
   std::vector<int> columns(static_cast<std::size_t>(view.w));
   for (int tx = 0; tx < view.w; ++tx)
     columns[static_cast<std::size_t>(tx)] =

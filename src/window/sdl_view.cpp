@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/cp437.h"
+
 namespace vgasprite {
 
 int wholeScale(int canvasWidth, int canvasHeight, int areaWidth, int areaHeight) {
@@ -14,23 +16,26 @@ int wholeScale(int canvasWidth, int canvasHeight, int areaWidth, int areaHeight)
 ViewRect fitCanvas(int canvasWidth, int canvasHeight, int outputWidth, int outputHeight) {
   ViewRect view;
   if (canvasWidth <= 0 || canvasHeight <= 0 || outputWidth <= 0 || outputHeight <= 0) return view;
-  const int scale = std::min(outputWidth / canvasWidth, outputHeight / canvasHeight);
-  if (scale >= 1) {
-    view.w = canvasWidth * scale;
-    view.h = canvasHeight * scale;
-  } else if (static_cast<long>(outputWidth) * canvasHeight <=
-             static_cast<long>(outputHeight) * canvasWidth) {
-    view.w = outputWidth;
-    view.h =
-        std::max(1, static_cast<int>(static_cast<long>(outputWidth) * canvasHeight / canvasWidth));
-  } else {
-    view.h = outputHeight;
-    view.w =
-        std::max(1, static_cast<int>(static_cast<long>(outputHeight) * canvasWidth / canvasHeight));
-  }
+  const int scale = std::max(1, std::min(outputWidth / canvasWidth, outputHeight / canvasHeight));
+  view.w = canvasWidth * scale;
+  view.h = canvasHeight * scale;
   view.x = (outputWidth - view.w) / 2;
   view.y = (outputHeight - view.h) / 2;
   return view;
+}
+
+std::string windowTitle(const std::filesystem::path& file) {
+  const std::string name = file.filename().string();
+  std::string title;
+  for (std::string_view rest = name; !rest.empty();) {
+    const auto decoded = decodeUtf8(rest);
+    const std::size_t length = decoded ? decoded->length : 1;
+    // A byte that is no UTF-8 would garble the whole title on some desktops.
+    title += decoded ? std::string(rest.substr(0, length)) : std::string("\xEF\xBF\xBD");
+    rest.remove_prefix(length);
+  }
+  const std::string program(kProgramTitle);
+  return title.empty() ? program : title + " \xE2\x80\x93 " + program;
 }
 
 CanvasPoint canvasPointAt(const ViewRect& view, int canvasWidth, int canvasHeight, double outputX,

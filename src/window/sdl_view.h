@@ -5,6 +5,9 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
 
 #include "platform/canvas.h"
 
@@ -19,9 +22,15 @@ struct ViewRect {
   bool operator==(const ViewRect&) const = default;
 };
 
-// Centred at the largest whole-number scale that fits; a window smaller than the canvas shows
-// it shrunk to fit, keeping its shape.
+// Centred at the largest whole-number scale that fits, never below 1: a window smaller than the
+// canvas (where the window manager ignores the minimum size) cuts the picture evenly at its
+// edges instead of dropping rows and columns of pixels.
 ViewRect fitCanvas(int canvasWidth, int canvasHeight, int outputWidth, int outputHeight);
+
+inline constexpr std::string_view kProgramTitle = "vgasprite";
+// The window's title: the sprite file's name, then the program's; the program's alone without a
+// file. Bytes of the name that are no UTF-8 show as U+FFFD.
+std::string windowTitle(const std::filesystem::path& file);
 
 struct CanvasPoint {
   int x = 0, y = 0;
