@@ -91,13 +91,7 @@ void clearThumbnail(Editor& editor) {
   hidePointer(editor);
   for (int f = 1; f <= kSpriteFrames; ++f) {
     if (!pointerOverThumbnail(editor, f)) continue;
-    for (int x = 1; x <= kFrameSize; ++x) {
-      for (int y = 1; y <= kFrameSize; ++y) {
-        editor.frames.at(f, x, y) = 0;
-        if (f == editor.state.currentFrame) drawGridCell(editor, x, y, 0);
-        plotThumbnailPixel(editor, f, x, y, 0);
-      }
-    }
+    forEachCell([&](int x, int y) { writeCell(editor, f, x, y, 0); });
   }
   showPointer(editor);
 }

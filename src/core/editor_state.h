@@ -34,6 +34,14 @@ class FrameStore {
   std::int16_t cells_[13][32][32] = {};
 };
 
+// Calls visit(x, y) for the cells 1..30 x 1..30 of a frame, column by column (x outer), the
+// order in which the editor has always drawn and copied them.
+template <typename Visit>
+void forEachCell(Visit&& visit) {
+  for (int x = 1; x <= kFrameSize; ++x)
+    for (int y = 1; y <= kFrameSize; ++y) visit(x, y);
+}
+
 // The fixed centre of a button, read by every hit test.
 struct WidgetCentre {
   std::int16_t x = 0;

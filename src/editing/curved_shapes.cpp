@@ -18,15 +18,10 @@ void shapePoint(Editor& editor, int px, int py) {
   if (px < 1 || px > kFrameSize || py < 1 || py > kFrameSize) return;
   EditorState& s = editor.state;
   const int f = s.currentFrame, c = s.currentColour;
+  // The point is stored first, so a point on the anchor leaves the anchor as it is.
   editor.frames.at(f, px, py) = static_cast<std::int16_t>(c);
-  std::int16_t& anchor = editor.frames.at(f, s.anchorX, s.anchorY);
-  if (anchor != c) {
-    anchor = static_cast<std::int16_t>(c);
-    drawGridCell(editor, s.anchorX, s.anchorY, c);
-    plotThumbnailPixel(editor, f, s.anchorX, s.anchorY, c);
-  }
-  drawGridCell(editor, px, py, c);
-  plotThumbnailPixel(editor, f, px, py, c);
+  if (editor.frames.at(f, s.anchorX, s.anchorY) != c) writeCell(editor, f, s.anchorX, s.anchorY, c);
+  writeCell(editor, f, px, py, c);
 }
 
 // One sweep of 629 single-precision angles, 0 to about 6.28: it stops just short of 2 pi and
@@ -43,9 +38,7 @@ void sweep(Editor& editor, float rx, float ry) {
 
 void restoreAnchor(Editor& editor) {
   EditorState& s = editor.state;
-  editor.frames.at(s.currentFrame, s.anchorX, s.anchorY) = s.anchorColour;
-  drawGridCell(editor, s.anchorX, s.anchorY, s.anchorColour);
-  plotThumbnailPixel(editor, s.currentFrame, s.anchorX, s.anchorY, s.anchorColour);
+  writeCell(editor, s.currentFrame, s.anchorX, s.anchorY, s.anchorColour);
 }
 
 }  // namespace

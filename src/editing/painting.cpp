@@ -33,17 +33,12 @@ void printCoordinates(Editor& editor, int x, int y) {
 void paintCell(Editor& editor, int x, int y) {
   EditorState& s = editor.state;
   hidePointer(editor);
-  drawGridCell(editor, x, y, s.currentColour);
-  editor.frames.at(s.currentFrame, x, y) = s.currentColour;
-  plotThumbnailPixel(editor, s.currentFrame, x, y, s.currentColour);
+  writeCell(editor, s.currentFrame, x, y, s.currentColour);
   showPointer(editor);
 }
 
 void eraseCell(Editor& editor, int x, int y) {
-  EditorState& s = editor.state;
-  drawGridCell(editor, x, y, 0);
-  plotThumbnailPixel(editor, s.currentFrame, x, y, 0);
-  editor.frames.at(s.currentFrame, x, y) = 0;
+  writeCell(editor, editor.state.currentFrame, x, y, 0);
 }
 
 void scanGrid(Editor& editor) {

@@ -39,14 +39,9 @@ void replaceColour(Editor& editor) {
   // The pointer stays shown: it lies on the palette, away from the grid, strip and swatch.
   EditorState& s = editor.state;
   const int f = s.currentFrame, c = s.currentColour;
-  for (int x = 1; x <= kFrameSize; ++x) {
-    for (int y = 1; y <= kFrameSize; ++y) {
-      if (editor.frames.at(f, x, y) != k) continue;
-      editor.frames.at(f, x, y) = static_cast<std::int16_t>(c);
-      plotThumbnailPixel(editor, f, x, y, c);
-      drawGridCell(editor, x, y, c);
-    }
-  }
+  forEachCell([&](int x, int y) {
+    if (editor.frames.at(f, x, y) == k) writeCell(editor, f, x, y, c);
+  });
 }
 
 }  // namespace vgasprite

@@ -14,10 +14,7 @@ void store(Editor& editor, int x, int y) {
 }
 
 void storeAndDraw(Editor& editor, int x, int y) {
-  const EditorState& s = editor.state;
-  store(editor, x, y);
-  drawGridCell(editor, x, y, s.currentColour);
-  plotThumbnailPixel(editor, s.currentFrame, x, y, s.currentColour);
+  writeCell(editor, editor.state.currentFrame, x, y, editor.state.currentColour);
 }
 
 }  // namespace

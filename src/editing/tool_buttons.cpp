@@ -72,14 +72,8 @@ void restoreUndo(Editor& editor) {
   const int source = s.undoSourceFrame;
   if (source == 0) return;
   // No pointer hiding: the button lies below the strip, and only the grid and strip change.
-  for (int x = 1; x <= kFrameSize; ++x) {
-    for (int y = 1; y <= kFrameSize; ++y) {
-      const int v = editor.frames.at(s.undoFrame, x, y);
-      editor.frames.at(source, x, y) = static_cast<std::int16_t>(v);
-      if (s.currentFrame == source) drawGridCell(editor, x, y, v);
-      plotThumbnailPixel(editor, source, x, y, v);
-    }
-  }
+  forEachCell(
+      [&](int x, int y) { writeCell(editor, source, x, y, editor.frames.at(s.undoFrame, x, y)); });
 }
 
 void drawToolFrames(Editor& editor) {

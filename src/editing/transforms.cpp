@@ -19,17 +19,10 @@ void flip(Editor& editor, Axis axis) {
   const EditorState& s = editor.state;
   const int f = s.currentFrame, scratch = s.scratchFrame;
   hidePointer(editor);
-  for (int x = 1; x <= kFrameSize; ++x)
-    for (int y = 1; y <= kFrameSize; ++y)
-      editor.frames.at(scratch, x, y) = editor.frames.at(f, partnerX(axis, x), partnerY(axis, y));
-  for (int x = 1; x <= kFrameSize; ++x) {
-    for (int y = 1; y <= kFrameSize; ++y) {
-      const int v = editor.frames.at(scratch, x, y);
-      drawGridCell(editor, x, y, v);
-      editor.frames.at(f, x, y) = static_cast<std::int16_t>(v);
-      plotThumbnailPixel(editor, f, x, y, v);
-    }
-  }
+  forEachCell([&](int x, int y) {
+    editor.frames.at(scratch, x, y) = editor.frames.at(f, partnerX(axis, x), partnerY(axis, y));
+  });
+  forEachCell([&](int x, int y) { writeCell(editor, f, x, y, editor.frames.at(scratch, x, y)); });
   showPointer(editor);
 }
 
@@ -38,15 +31,10 @@ void flip(Editor& editor, Axis axis) {
 void mirror(Editor& editor, Axis axis) {
   const int f = editor.state.currentFrame;
   hidePointer(editor);
-  for (int x = 1; x <= kFrameSize; ++x) {
-    for (int y = 1; y <= kFrameSize; ++y) {
-      const std::int16_t t = editor.frames.at(f, partnerX(axis, x), partnerY(axis, y));
-      if (t != 0) editor.frames.at(f, x, y) = t;
-      const int v = editor.frames.at(f, x, y);
-      drawGridCell(editor, x, y, v);
-      plotThumbnailPixel(editor, f, x, y, v);
-    }
-  }
+  forEachCell([&](int x, int y) {
+    const std::int16_t t = editor.frames.at(f, partnerX(axis, x), partnerY(axis, y));
+    writeCell(editor, f, x, y, t != 0 ? t : editor.frames.at(f, x, y));
+  });
   showPointer(editor);
 }
 

@@ -13,14 +13,7 @@ namespace {
 // Copies frame `from` into the current frame cell by cell, repainting as it goes.
 void copyIntoCurrent(Editor& editor, int from) {
   const int to = editor.state.currentFrame;
-  for (int x = 1; x <= kFrameSize; ++x) {
-    for (int y = 1; y <= kFrameSize; ++y) {
-      const int p = editor.frames.at(from, x, y);
-      drawGridCell(editor, x, y, p);
-      editor.frames.at(to, x, y) = static_cast<std::int16_t>(p);
-      plotThumbnailPixel(editor, to, x, y, p);
-    }
-  }
+  forEachCell([&](int x, int y) { writeCell(editor, to, x, y, editor.frames.at(from, x, y)); });
 }
 
 }  // namespace
@@ -42,13 +35,7 @@ void copyNextFrame(Editor& editor) {
 void copyIntoMarkedFrame(Editor& editor) {
   const int from = editor.state.currentFrame, to = editor.state.markedFrame;
   hidePointer(editor);
-  for (int x = 1; x <= kFrameSize; ++x) {
-    for (int y = 1; y <= kFrameSize; ++y) {
-      const int p = editor.frames.at(from, x, y);
-      editor.frames.at(to, x, y) = static_cast<std::int16_t>(p);
-      plotThumbnailPixel(editor, to, x, y, p);
-    }
-  }
+  forEachCell([&](int x, int y) { writeCell(editor, to, x, y, editor.frames.at(from, x, y)); });
   showPointer(editor);
 }
 
@@ -63,14 +50,12 @@ void mirrorFrameKey(Editor& editor) {
   FrameStore& s = editor.frames;
   hidePointer(editor);
   // The first pass blanks the grid while it gathers the mirror image in the scratch frame.
-  for (int x = 1; x <= kFrameSize; ++x) {
-    for (int y = 1; y <= kFrameSize; ++y) {
-      drawGridCell(editor, x, y, 0);
-      plotThumbnailPixel(editor, f, x, y, 0);
-      s.at(scratch, x, y) = s.at(f, kFrameSize + 1 - x, y);
-      s.at(f, kFrameSize + 1 - x, y) = 0;
-    }
-  }
+  forEachCell([&](int x, int y) {
+    drawGridCell(editor, x, y, 0);
+    plotThumbnailPixel(editor, f, x, y, 0);
+    s.at(scratch, x, y) = s.at(f, kFrameSize + 1 - x, y);
+    s.at(f, kFrameSize + 1 - x, y) = 0;
+  });
   copyIntoCurrent(editor, scratch);
   showPointer(editor);
 }
@@ -81,19 +66,11 @@ void columnPassKey(Editor& editor) {
   hidePointer(editor);
   // Kept as it has always worked: not a mirror. Columns 1..14 travel to 29..16 and back,
   // columns 15..30 end empty, and column 30 lands in the unused column 0.
-  for (int x = 1; x <= kFrameSize; ++x) {
-    for (int y = 1; y <= kFrameSize; ++y) {
-      s.at(f, kFrameSize - x, y) = s.at(f, x, y);
-      s.at(f, x, y) = 0;
-    }
-  }
-  for (int x = 1; x <= kFrameSize; ++x) {
-    for (int y = 1; y <= kFrameSize; ++y) {
-      const int p = s.at(f, x, y);
-      drawGridCell(editor, x, y, p);
-      plotThumbnailPixel(editor, f, x, y, p);
-    }
-  }
+  forEachCell([&](int x, int y) {
+    s.at(f, kFrameSize - x, y) = s.at(f, x, y);
+    s.at(f, x, y) = 0;
+  });
+  forEachCell([&](int x, int y) { writeCell(editor, f, x, y, s.at(f, x, y)); });
   showPointer(editor);
 }
 

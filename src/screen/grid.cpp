@@ -45,38 +45,39 @@ void plotThumbnailPixel(Editor& editor, int frame, int x, int y, int colour) {
   editor.canvas.setPixel(32 * frame - 16 + x, 385 + y, colour);
 }
 
+void writeCell(Editor& editor, int frame, int x, int y, int colour) {
+  editor.frames.at(frame, x, y) = static_cast<std::int16_t>(colour);
+  if (frame == editor.state.currentFrame) drawGridCell(editor, x, y, colour);
+  plotThumbnailPixel(editor, frame, x, y, colour);
+}
+
 void redrawGrid(Editor& editor) {
   const int f = editor.state.currentFrame;
-  for (int x = 1; x <= kFrameSize; ++x) {
-    for (int y = 1; y <= kFrameSize; ++y) {
-      const int colour = editor.frames.at(f, x, y);
-      drawGridCell(editor, x, y, colour);
-      plotThumbnailPixel(editor, f, x, y, colour);
-    }
-  }
+  forEachCell([&](int x, int y) {
+    const int colour = editor.frames.at(f, x, y);
+    drawGridCell(editor, x, y, colour);
+    plotThumbnailPixel(editor, f, x, y, colour);
+  });
 }
 
 void redrawThumbnail(Editor& editor, int frame) {
-  for (int x = 1; x <= kFrameSize; ++x)
-    for (int y = 1; y <= kFrameSize; ++y)
-      plotThumbnailPixel(editor, frame, x, y, editor.frames.at(frame, x, y));
+  forEachCell([&](int x, int y) {
+    plotThumbnailPixel(editor, frame, x, y, editor.frames.at(frame, x, y));
+  });
 }
 
 void drawGridCells(Editor& editor) {
   const int f = editor.state.currentFrame;
-  for (int x = 1; x <= kFrameSize; ++x)
-    for (int y = 1; y <= kFrameSize; ++y) drawGridCell(editor, x, y, editor.frames.at(f, x, y));
+  forEachCell([&](int x, int y) { drawGridCell(editor, x, y, editor.frames.at(f, x, y)); });
 }
 
 void drawAllFrames(Editor& editor) {
   // The grid is drawn during the pass over frame 1's thumbnail, whatever frame is current.
   for (int f = 1; f <= kSpriteFrames; ++f) {
-    for (int x = 1; x <= kFrameSize; ++x) {
-      for (int y = 1; y <= kFrameSize; ++y) {
-        plotThumbnailPixel(editor, f, x, y, editor.frames.at(f, x, y));
-        if (f == 1) drawGridCell(editor, x, y, editor.frames.at(editor.state.currentFrame, x, y));
-      }
-    }
+    forEachCell([&](int x, int y) {
+      plotThumbnailPixel(editor, f, x, y, editor.frames.at(f, x, y));
+      if (f == 1) drawGridCell(editor, x, y, editor.frames.at(editor.state.currentFrame, x, y));
+    });
   }
 }
 

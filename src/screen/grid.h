@@ -10,6 +10,9 @@ int cellOutlineColour(int colour);
 // Fill of cell (x, y) in the colour, then its outline in the outline colour.
 void drawGridCell(Editor& editor, int x, int y, int colour);
 void plotThumbnailPixel(Editor& editor, int frame, int x, int y, int colour);
+// Sets cell (x, y) of the frame to the colour and shows it: in the frame's thumbnail, and on the
+// grid when the frame is the current one. The one way an edit reaches the store and the screen.
+void writeCell(Editor& editor, int frame, int x, int y, int colour);
 // Every cell and thumbnail pixel of the current frame, column by column.
 void redrawGrid(Editor& editor);
 void redrawThumbnail(Editor& editor, int frame);
