@@ -70,9 +70,26 @@ if [ -f "$build/CMakeCache.txt" ]; then
   prefix="$work/prefix"
   cmake --install "$build" --prefix "$prefix" >/dev/null || fail "cmake --install failed"
   for f in bin/vgasprite share/vgasprite/marvol.hlp share/man/man1/vgasprite.1 \
-           share/applications/vgasprite.desktop share/icons/hicolor/scalable/apps/vgasprite.svg; do
+           share/applications/vgasprite.desktop share/icons/hicolor/scalable/apps/vgasprite.svg \
+           share/mime/packages/vgasprite.xml; do
     [ -s "$prefix/$f" ] || fail "not installed: $f"
   done
+  # The desktop entry opens a file and names the type; the type's globs and magic reach the
+  # database the install updates.
+  grep -qx 'Exec=vgasprite %f' "$prefix/share/applications/vgasprite.desktop" || fail "Exec has no %f"
+  grep -qx 'MimeType=application/x-qba-sprite;' "$prefix/share/applications/vgasprite.desktop" ||
+    fail "the desktop entry names no MIME type"
+  if command -v update-mime-database >/dev/null; then
+    for glob in '*.qba' '*.QBA'; do
+      grep -qF "application/x-qba-sprite:$glob" "$prefix/share/mime/globs2" ||
+        fail "the MIME database has no glob $glob"
+    done
+    grep -q 'application/x-qba-sprite' "$prefix/share/mime/magic" || fail "the MIME database has no magic"
+    grep -q 'application/x-qba-sprite' "$prefix/share/applications/mimeinfo.cache" ||
+      fail "the desktop database does not offer vgasprite for the type"
+  else
+    fail "update-mime-database is missing (scripts/deps.sh installs shared-mime-info)"
+  fi
   if command -v desktop-file-validate >/dev/null; then
     desktop-file-validate "$prefix/share/applications/vgasprite.desktop" || fail "desktop file"
   else
