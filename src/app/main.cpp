@@ -28,7 +28,8 @@ constexpr const char* kExamples = R"(Examples:
 In the editor, Esc or an empty name leaves the "Load: " and "Save: " prompts, and Esc or q
 leaves the help. A .qba file dropped on the window is opened as Load opens it.
 Exit statuses: 0 done, 1 no display, 2 script error, 64 usage error, 65 bad input data,
-66 input missing, 73 output cannot be created, 74 input or output error. See man vgasprite.)";
+66 input missing, 71 out of memory, 73 output cannot be created, 74 input or output error.
+See man vgasprite.)";
 
 // "vgasprite export: ..." for an error in a subcommand's arguments, "vgasprite: ..." otherwise.
 int usageError(const CLI::App& app, const CLI::ParseError& error) {
