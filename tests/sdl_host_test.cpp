@@ -1,6 +1,8 @@
 // The window host: SDL key and text events to key strings, the whole-number scale
 // and letterbox, window positions to canvas pixels, the driver range, the palette conversion,
 // and a file dropped on the window.
+#include "window/sdl_host.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -16,7 +18,6 @@
 #include "platform/canvas.h"
 #include "session/loop.h"
 #include "window/sdl_beep.h"
-#include "window/sdl_host.h"
 #include "window/sdl_keys.h"
 #include "window/sdl_pointer.h"
 #include "window/sdl_view.h"
