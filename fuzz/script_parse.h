@@ -36,6 +36,10 @@ inline const char* commandProblem(const ScriptCommand& c, bool first) {
       for (const std::string& key : c.keys)
         if (key.size() != 1) return "type gave a key string of a bad length";
       return nullptr;
+    case ScriptOp::Mode:
+      if (c.mode != EditorMode::Classic && c.mode != EditorMode::Comfort)
+        return "a mode of no known name";
+      return nullptr;
     case ScriptOp::Screenshot:
     case ScriptOp::Dump:
     case ScriptOp::Frames:

@@ -25,12 +25,12 @@ void noiseFiveTimes(Editor& editor) {
 
 void handleSpeedButtons(Editor& editor) {
   EditorState& s = editor.state;
-  if (pointerOver(s, s.widgets.fasterButton, 5, 5)) {
+  if (leftButtonActs(editor, s.widgets.fasterButton, 5, 5, Repeat::Yes)) {
     --s.speed;
     if (s.speed < 2) s.speed = 2;
     printSpeedReadout(editor);
   }
-  if (pointerOver(s, s.widgets.slowerButton, 5, 5)) {
+  if (leftButtonActs(editor, s.widgets.slowerButton, 5, 5, Repeat::Yes)) {
     ++s.speed;
     if (s.speed > 99) s.speed = 99;
     printSpeedReadout(editor);
@@ -39,7 +39,7 @@ void handleSpeedButtons(Editor& editor) {
 
 void handlePreviewButtons(Editor& editor) {
   EditorState& s = editor.state;
-  if (pointerOver(s, s.widgets.playButton, 10, 10)) {
+  if (leftButtonActs(editor, s.widgets.playButton, 10, 10)) {
     noiseFiveTimes(editor);
     editor.canvas.fillBox(kBoxX, kBoxY, kBoxX + 30, kBoxY + 30, 0);
     s.animationPaused = 0;
@@ -51,13 +51,13 @@ void handlePreviewButtons(Editor& editor) {
     (void)editor.host.readKey();
     showPointer(editor);
   }
-  if (pointerOver(s, s.widgets.stopButton, 10, 10)) {
+  if (leftButtonActs(editor, s.widgets.stopButton, 10, 10)) {
     noiseFiveTimes(editor);
     s.previewFrame = 0;
     s.animationTick = 10;
     s.animationRunning = 0;
   }
-  if (pointerOver(s, s.widgets.pauseButton, 10, 10)) {
+  if (leftButtonActs(editor, s.widgets.pauseButton, 10, 10)) {
     if (s.animationPaused == 0) {
       s.animationPaused = 1;
       s.stepRequested = 0.0f;

@@ -69,7 +69,9 @@ void handleMarkerRow(Editor& editor) {
         s.startFrame = static_cast<std::int16_t>(f);
         showPointer(editor);
       }
-    } else if (s.leftButton == -1 || s.rightButton == -1) {
+    } else if ((s.leftButton == -1 && pressBegins(editor, editor.press.left)) ||
+               (s.rightButton == -1 && pressBegins(editor, editor.press.right))) {
+      // Comfort mode refuses once per press; classic again in every pass the button is held.
       refuseWhileRunning(editor);
     }
   }

@@ -37,12 +37,14 @@ void shiftFrame(Editor& editor, ShiftDirection direction) {
 }
 
 void handleShiftButtons(Editor& editor) {
-  const EditorState& s = editor.state;
-  const WidgetCentres& w = s.widgets;
-  if (pointerOver(s, w.leftArrow, 4, 4)) shiftFrame(editor, ShiftDirection::Left);
-  if (pointerOver(s, w.rightArrow, 4, 4)) shiftFrame(editor, ShiftDirection::Right);
-  if (pointerOver(s, w.upArrow, 4, 4)) shiftFrame(editor, ShiftDirection::Up);
-  if (pointerOver(s, w.downArrow, 4, 4)) shiftFrame(editor, ShiftDirection::Down);
+  const WidgetCentres& w = editor.state.widgets;
+  if (leftButtonActs(editor, w.leftArrow, 4, 4, Repeat::Yes))
+    shiftFrame(editor, ShiftDirection::Left);
+  if (leftButtonActs(editor, w.rightArrow, 4, 4, Repeat::Yes))
+    shiftFrame(editor, ShiftDirection::Right);
+  if (leftButtonActs(editor, w.upArrow, 4, 4, Repeat::Yes)) shiftFrame(editor, ShiftDirection::Up);
+  if (leftButtonActs(editor, w.downArrow, 4, 4, Repeat::Yes))
+    shiftFrame(editor, ShiftDirection::Down);
 }
 
 }  // namespace vgasprite

@@ -62,6 +62,10 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
                  "editor passes per second in the window, 1..1000 (default 100)")
       ->type_name("HZ")
       ->check(CLI::Range(1.0, 1000.0));
+  bool classic = false;
+  app.add_flag("--classic", classic,
+               "the exact classic behaviour: buttons act in every pass they are held, no undo "
+               "history (the window's default is comfort mode)");
 
   vgasprite::ExportOptions exportOptions;
   CLI::App* exportCommand = app.add_subcommand("export", "write a sprite as a PNG strip or a GIF");
@@ -105,6 +109,7 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
       return vgasprite::runScript(script, scriptOptions);
     }
     window.open = open;
+    window.mode = classic ? vgasprite::EditorMode::Classic : vgasprite::EditorMode::Comfort;
     return vgasprite::runWindow(window);
   } catch (const std::bad_alloc&) {
     std::fputs("vgasprite: out of memory\n", stderr);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/comfort.h"
 #include "core/editor_state.h"
 #include "platform/canvas.h"
 #include "platform/host.h"
@@ -49,6 +50,12 @@ struct Editor {
   std::filesystem::path fileFolder;
   // A sprite file to open at the next pass as Load would: the one named on the command line.
   std::optional<std::filesystem::path> fileToOpen;
+
+  // The mode and the host's pass rate; what comfort mode keeps from pass to pass.
+  EditorSettings settings;
+  PressState press;
+  FrameHistory history;
+  bool comfort() const { return settings.mode == EditorMode::Comfort; }
 
   // Frames 1..10 as last loaded or saved (all empty at start), for the recovery copy on quit.
   FrameStore storedFrames;

@@ -86,7 +86,7 @@ void drawToolFrames(Editor& editor) {
 }
 
 void handleUndoButton(Editor& editor) {
-  if (pointerOver(editor.state, editor.state.widgets.undoButton, 20, 10)) restoreUndo(editor);
+  if (leftButtonActs(editor, editor.state.widgets.undoButton, 20, 10)) restoreUndo(editor);
 }
 
 void handleToolButtons(Editor& editor) {

@@ -96,7 +96,7 @@ void showHelp(Editor& editor) {
 }
 
 PassOutcome handleHelpButton(Editor& editor) {
-  if (!pointerOver(editor.state, editor.state.widgets.helpButton, 10, 10))
+  if (!leftButtonActs(editor, editor.state.widgets.helpButton, 10, 10))
     return PassOutcome::Continue;
   showHelp(editor);
   return PassOutcome::RestartMainLoop;

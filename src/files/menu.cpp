@@ -32,19 +32,16 @@ std::optional<std::string> typedFileName(Editor& editor, std::string_view prompt
 enum class Command { Load, Quit, Save, New };
 
 struct MenuEntry {
-  WidgetCentre WidgetCentres::*centre;
-  int tolerance;
-  const char* label;
-  int column;
+  const MenuLabel& label;
   Command command;
 };
 
 // In the order the pass tests them; the zones do not overlap.
 constexpr MenuEntry kMenuEntries[] = {
-    {&WidgetCentres::loadButton, 25, "Laden", 11, Command::Load},
-    {&WidgetCentres::quitButton, 30, "Ende", 32, Command::Quit},
-    {&WidgetCentres::saveButton, 40, "Speichern", 18, Command::Save},
-    {&WidgetCentres::newButton, 20, "Neu", 5, Command::New},
+    {kLoadLabel, Command::Load},
+    {kQuitLabel, Command::Quit},
+    {kSaveLabel, Command::Save},
+    {kNewLabel, Command::New},
 };
 
 }  // namespace
@@ -163,9 +160,10 @@ PassOutcome handleMenuRow(Editor& editor) {
   }
   const EditorState& s = editor.state;
   for (const MenuEntry& entry : kMenuEntries) {
-    if (!pointerOver(s, s.widgets.*entry.centre, entry.tolerance, 10)) continue;
-    highlightMenuEntry(editor, entry.label, entry.column);
-    if (s.leftButton != -1) continue;
+    if (!pointerOverLabel(s, entry.label)) continue;
+    highlightMenuEntry(editor, entry.label.label, entry.label.column);
+    // Comfort mode runs a command once per press, not again while the button stays held.
+    if (s.leftButton != -1 || !pressBegins(editor, editor.press.left)) continue;
     switch (entry.command) {
       case Command::Load:
         loadSprite(editor);

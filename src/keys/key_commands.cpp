@@ -7,6 +7,7 @@
 #include "keys/frame_copies.h"
 #include "platform/draw.h"
 #include "screen/grid.h"
+#include "screen/pointer.h"
 
 namespace vgasprite {
 
@@ -32,8 +33,12 @@ KeyOutcome runKeyCommands(Editor& editor) {
   if (key == "+") --s.speed;
   if (key == "-") ++s.speed;
   s.speed = std::clamp<std::int16_t>(s.speed, 1, 99);
-  // The ball is erased and drawn again for every key, without taking the pointer off first.
+  // The ball is erased and drawn again for every key; classic mode does not take the pointer
+  // off first, comfort mode does so that the crosshair over the ball stays whole.
+  const bool comfort = editor.comfort();
+  if (comfort) hidePointer(editor);
   eraseMarkedFrameBall(editor);
+  if (comfort) showPointer(editor);
   if (key == kRightArrowKey) ++s.markedFrame;
   if (key == kLeftArrowKey) --s.markedFrame;
   if (key == "s") mirrorFrameKey(editor);
@@ -41,7 +46,9 @@ KeyOutcome runKeyCommands(Editor& editor) {
   if (key == kDownArrowKey) copyIntoMarkedFrame(editor);
   if (key == kUpArrowKey) copyFromMarkedFrame(editor);
   s.markedFrame = std::clamp<std::int16_t>(s.markedFrame, 1, kSpriteFrames);
+  if (comfort) hidePointer(editor);
   markedFrameBall(editor);
+  if (comfort) showPointer(editor);
   if (key == "k") s.circleTool = 1;
   if (key == "p") return KeyOutcome::Playback;
   if (key == kEscKey) editor.endProgram(0);

@@ -11,6 +11,10 @@ inline constexpr unsigned char kTabCode = 9;
 inline constexpr unsigned char kEnterCode = 13;
 inline constexpr unsigned char kEscCode = 27;
 inline constexpr unsigned char kSpaceCode = 32;
+// Comfort mode's undo and redo: the control characters of Ctrl+Z and Ctrl+Y. Ctrl+Shift+Z gives
+// the redo code too. Classic mode has no command for them.
+inline constexpr unsigned char kUndoCode = 26;
+inline constexpr unsigned char kRedoCode = 25;
 
 // Scan codes of the extended keys: the cursor block and F1..F10 (consecutive).
 inline constexpr unsigned char kF1Scan = 59;
@@ -40,5 +44,7 @@ inline const std::string kRightArrowKey = extendedKey(kRightScan);
 inline const std::string kLeftArrowKey = extendedKey(kLeftScan);
 inline const std::string kDownArrowKey = extendedKey(kDownScan);
 inline const std::string kUpArrowKey = extendedKey(kUpScan);
+inline const std::string kUndoKey = plainKey(kUndoCode);
+inline const std::string kRedoKey = plainKey(kRedoCode);
 
 }  // namespace vgasprite

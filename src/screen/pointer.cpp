@@ -68,6 +68,7 @@ void readPointer(Editor& editor) {
   // x before y, low limits before high. The pointer source's range keeps x at 630 at most.
   s.mouseX = std::clamp<std::int16_t>(s.mouseX, kPointerMinX, kPointerMaxX);
   s.mouseY = std::clamp<std::int16_t>(s.mouseY, kPointerMinY, kPointerMaxY);
+  notePointerRead(editor);
   showPointer(editor);
 }
 

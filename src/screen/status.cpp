@@ -33,11 +33,15 @@ void highlightMenuEntry(Editor& editor, std::string_view labelCp437, int column)
 void refreshStatus(Editor& editor) {
   const EditorState& s = editor.state;
   Canvas& canvas = editor.canvas;
+  const bool comfort = editor.comfort();
+  if (comfort) hidePointer(editor);
   canvas.setTextColour(15);
-  printAt(canvas, 28, 5, "Neu");
-  printAt(canvas, 28, 11, "Laden");
-  printAt(canvas, 28, 32, "Ende");
-  printAt(canvas, 28, 18, "Speichern");
+  for (const MenuLabel* label : {&kNewLabel, &kLoadLabel, &kQuitLabel, &kSaveLabel}) {
+    const bool hovered = comfort && pointerOverLabel(s, *label);
+    if (hovered) canvas.setTextColour(1);
+    printAt(canvas, 28, label->column, label->label);
+    if (hovered) canvas.setTextColour(15);
+  }
   printValueAt(canvas, 4, "Frame: ", s.currentFrame);
   printValueAt(canvas, 6, "Farbe: ", s.currentColour);
   printAt(canvas, 8, 60, "Animation:");
@@ -49,6 +53,11 @@ void refreshStatus(Editor& editor) {
   drawBox(canvas, 399, 199, 431, 231, running ? 8 : 15);
   drawBox(canvas, 398, 198, 432, 232, 7);
   drawBox(canvas, 397, 197, 433, 233, running ? 15 : 8);
+  if (!comfort) return;
+  // The speed keys change the speed without a print of their own.
+  canvas.setCursor(12, 51);
+  canvas.printNumber(100 - s.speed, LineBreak::Yes);
+  showPointer(editor);
 }
 
 }  // namespace vgasprite

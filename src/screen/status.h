@@ -3,15 +3,36 @@
 
 #include <string_view>
 
+#include "core/editor_state.h"
+
 namespace vgasprite {
 
 struct Editor;
+
+// A menu entry's label on text row 28 and its hit zone: |mouseX - cx| < tolerance and
+// |mouseY - cy| < 10.
+struct MenuLabel {
+  WidgetCentre WidgetCentres::*centre;
+  int tolerance;
+  const char* label;
+  int column;
+};
+
+inline constexpr MenuLabel kLoadLabel{&WidgetCentres::loadButton, 25, "Laden", 11};
+inline constexpr MenuLabel kQuitLabel{&WidgetCentres::quitButton, 30, "Ende", 32};
+inline constexpr MenuLabel kSaveLabel{&WidgetCentres::saveButton, 40, "Speichern", 18};
+inline constexpr MenuLabel kNewLabel{&WidgetCentres::newButton, 20, "Neu", 5};
+
+inline bool pointerOverLabel(const EditorState& s, const MenuLabel& label) {
+  return pointerOver(s, s.widgets.*label.centre, label.tolerance, 10);
+}
 
 // The label printed again in colour 1 at row 28 and the column, with the pointer hidden.
 void highlightMenuEntry(Editor& editor, std::string_view labelCp437, int column);
 
 // The last step of every pass: the menu labels, the information texts and the preview frame
-// (pressed in while the preview plays), printed over the pointer without hiding it.
+// (pressed in while the preview plays). Classic mode prints over the pointer without hiding
+// it; comfort mode hides it, keeps the hovered label blue and reprints the speed readout.
 void refreshStatus(Editor& editor);
 
 }  // namespace vgasprite

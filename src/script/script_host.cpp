@@ -38,7 +38,7 @@ class ScriptHost : public Host {
     }
   }
 
-  void watch(const Editor& editor) { editor_ = &editor; }
+  void watch(Editor& editor) { editor_ = &editor; }
 
   void attachCanvas(const Canvas& canvas) override { canvas_ = &canvas; }
 
@@ -145,6 +145,9 @@ class ScriptHost : public Host {
       case ScriptOp::State:
         error = writeState(*editor_, command.path);
         break;
+      case ScriptOp::Mode:
+        setEditorMode(*editor_, command.mode);
+        break;
     }
     if (!error.empty())
       throw ScriptFailure{"script:" + std::to_string(command.line) + ": " + error};
@@ -162,7 +165,7 @@ class ScriptHost : public Host {
   std::int16_t rangeX1_ = 0, rangeY1_ = 0, rangeX2_ = 639, rangeY2_ = 479;
   std::deque<std::string> keys_;
   const Canvas* canvas_ = nullptr;
-  const Editor* editor_ = nullptr;
+  Editor* editor_ = nullptr;
 };
 
 }  // namespace

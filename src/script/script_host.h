@@ -6,7 +6,8 @@
 //   ScriptRun run = runScriptText("mouse 100 100 left\npass 3\ndump out.raw\n");
 //
 // One command a line: nomouse, mouse X Y [left] [right], pass [N], key NAME, type TEXT,
-// screenshot PATH, dump PATH, frames PATH, state PATH; blank lines and '#' lines are skipped.
+// screenshot PATH, dump PATH, frames PATH, state PATH, mode classic|comfort; blank lines and
+// '#' lines are skipped. A script starts in classic mode.
 // The clock is simulated, so a run is the same every time. Script errors read
 // "script:LINE: message" and give exit status 2.
 #pragma once
@@ -19,6 +20,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/comfort.h"
+
 namespace vgasprite {
 
 class PassHandlers;
@@ -29,7 +32,7 @@ inline constexpr std::size_t kScriptLineBytes = 64 * 1024;
 inline constexpr std::size_t kScriptBytes = std::size_t{16} << 20;
 inline constexpr std::size_t kTypeTextCharacters = 4096;
 
-enum class ScriptOp { NoMouse, Mouse, Pass, Key, Type, Screenshot, Dump, Frames, State };
+enum class ScriptOp { NoMouse, Mouse, Pass, Key, Type, Screenshot, Dump, Frames, State, Mode };
 
 struct ScriptCommand {
   ScriptOp op = ScriptOp::Pass;
@@ -39,6 +42,7 @@ struct ScriptCommand {
   std::int64_t ticks = 1;         // pass
   std::vector<std::string> keys;  // key, type: code page 437 key strings, in order
   std::string path;               // screenshot, dump, frames, state
+  EditorMode mode = EditorMode::Classic;
 };
 
 struct ScriptParse {

@@ -70,6 +70,9 @@ std::string keyString(std::string_view name) {
       {"home", kHomeScan},   {"up", kUpScan},     {"pgup", kPageUpScan}, {"left", kLeftScan},
       {"right", kRightScan}, {"end", kEndScan},   {"down", kDownScan},   {"pgdn", kPageDownScan},
       {"ins", kInsertScan},  {"del", kDeleteScan}};
+  // Comfort mode's undo and redo; Ctrl+Shift+Z gives the redo key as Ctrl+Y does.
+  static const std::pair<std::string_view, const std::string*> kControl[] = {
+      {"ctrl+z", &kUndoKey}, {"ctrl+y", &kRedoKey}, {"ctrl+shift+z", &kRedoKey}};
   const std::optional<DecodedChar> first = decodeUtf8(name);
   if (first && first->length == name.size()) {
     const std::optional<unsigned char> code = cp437FromCodePoint(first->codePoint);
@@ -87,6 +90,8 @@ std::string keyString(std::string_view name) {
                                                        "f6", "f7", "f8", "f9", "f10"};
   for (std::size_t i = 0; i < std::size(kFunctionKeys); ++i)
     if (lower == kFunctionKeys[i]) return extendedKey(static_cast<unsigned char>(kF1Scan + i));
+  for (const auto& [n, key] : kControl)
+    if (lower == n) return *key;
   if (!isValidUtf8(name)) throw LineError{"key name is not valid UTF-8"};
   throw LineError{"unknown key " + quoted(name) +
                   " (a single character, or esc enter backspace tab space left right up down "
@@ -147,6 +152,13 @@ ScriptCommand parseLine(std::string_view text, bool first) {
     noMoreWords(w, 2);
     command.op = ScriptOp::Key;
     command.keys.push_back(keyString(w[1]));
+  } else if (name == "mode") {
+    if (w.size() < 2) throw LineError{"mode needs classic or comfort"};
+    noMoreWords(w, 2);
+    const std::optional<EditorMode> mode = modeFromName(w[1]);
+    if (!mode) throw LineError{"mode: expected classic or comfort, got " + quoted(w[1])};
+    command.op = ScriptOp::Mode;
+    command.mode = *mode;
   } else if (name == "type") {
     command.op = ScriptOp::Type;
     command.keys = typedKeys(rest);

@@ -21,7 +21,10 @@ void IdleWatch::passEnded() {
 bool IdleWatch::unchanged() const {
   return before_.random == editor_.random.state() && before_.state == editor_.state &&
          before_.frames == editor_.frames && before_.storedFrames == editor_.storedFrames &&
-         before_.canvas == editor_.canvas;
+         before_.canvas == editor_.canvas && before_.mode == editor_.settings.mode &&
+         before_.press == editor_.press && before_.undoSteps == editor_.history.undo.size() &&
+         before_.redoSteps == editor_.history.redo.size() &&
+         before_.hasBaseline == editor_.history.hasBaseline;
 }
 
 void IdleWatch::take() {
@@ -30,6 +33,11 @@ void IdleWatch::take() {
   before_.storedFrames = editor_.storedFrames;
   before_.canvas = editor_.canvas;
   before_.random = editor_.random.state();
+  before_.mode = editor_.settings.mode;
+  before_.press = editor_.press;
+  before_.undoSteps = editor_.history.undo.size();
+  before_.redoSteps = editor_.history.redo.size();
+  before_.hasBaseline = editor_.history.hasBaseline;
   current_ = true;
 }
 

@@ -30,6 +30,11 @@ class IdleWatch {
     FrameStore storedFrames;
     Canvas canvas;
     std::uint32_t random = 0;
+    // Comfort mode: a held press counts its passes towards the next repeat.
+    EditorMode mode = EditorMode::Classic;
+    PressState press;
+    std::size_t undoSteps = 0, redoSteps = 0;
+    bool hasBaseline = false;
   };
   bool unchanged() const;
   void take();

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "editing/history.h"
 #include "platform/cp437.h"
 #include "screen/preview_noise.h"
 #include "session/idle_watch.h"
@@ -18,12 +19,17 @@ void setMouseRange(Editor& editor) {
   editor.host.mouseSetRange(kMouseRangeX1, kMouseRangeY1, kMouseRangeX2, kMouseRangeY2);
 }
 
-}  // namespace
+// Comfort mode's own keys, after the key commands: undo and redo of the frame history.
+void runHistoryKeys(Editor& editor) {
+  if (!editor.comfort()) return;
+  if (editor.state.lastKey == kUndoKey) undoFrameChange(editor);
+  if (editor.state.lastKey == kRedoKey) redoFrameChange(editor);
+  commitFrameChanges(editor);
+}
 
-PassOutcome pollOnce(Editor& editor, PassHandlers& handlers) {
+// The steps of one pass after the host's tick.
+PassOutcome passSteps(Editor& editor, PassHandlers& handlers) {
   EditorState& s = editor.state;
-  editor.frameListener->passStarting(editor);
-  editor.host.tick();
   handlers.handleMarkerRow(editor);
   s.lastKey = editor.host.readKey();
   handlers.readPointer(editor);
@@ -52,6 +58,18 @@ PassOutcome pollOnce(Editor& editor, PassHandlers& handlers) {
   return PassOutcome::Continue;
 }
 
+}  // namespace
+
+PassOutcome pollOnce(Editor& editor, PassHandlers& handlers) {
+  editor.frameListener->passStarting(editor);
+  editor.host.tick();
+  beginHistoryPass(editor);
+  const PassOutcome outcome = passSteps(editor, handlers);
+  // A change of the pass is one step of the history, unless a stroke on the grid goes on.
+  endHistoryPass(editor);
+  return outcome;
+}
+
 KeyLoopExit keyLoop(Editor& editor, PassHandlers& handlers) {
   IdleWatch idle(editor);
   for (;;) {
@@ -63,7 +81,9 @@ KeyLoopExit keyLoop(Editor& editor, PassHandlers& handlers) {
         return KeyLoopExit::RestartMainLoop;
       idle.passEnded();
     } while (editor.state.lastKey.empty());
-    if (handlers.runKeyCommands(editor) == KeyOutcome::Playback) return KeyLoopExit::Playback;
+    const KeyOutcome outcome = handlers.runKeyCommands(editor);
+    runHistoryKeys(editor);
+    if (outcome == KeyOutcome::Playback) return KeyLoopExit::Playback;
   }
 }
 

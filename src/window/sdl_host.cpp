@@ -430,6 +430,8 @@ int runWindow(const WindowOptions& options) {
 
   Editor editor(*host);
   editor.fileToOpen = options.open;
+  editor.settings.passesPerSecond = options.rate > 0 ? options.rate : kDefaultRate;
+  setEditorMode(editor, options.mode);
   const int status = runEditor(editor);
   // With the display gone, SDL's clean-up would wait for an X server that no longer answers;
   // the frames are kept, so the process ends here.

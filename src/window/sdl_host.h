@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/comfort.h"
 #include "platform/host.h"
 
 struct SDL_Window;
@@ -14,6 +15,7 @@ namespace vgasprite {
 struct WindowOptions {
   double rate = 0;                            // passes per second; 0 means the default
   std::optional<std::filesystem::path> open;  // a sprite file to open at start-up
+  EditorMode mode = EditorMode::Comfort;
 };
 
 // Runs the editor in a window; returns the exit status.

@@ -65,6 +65,11 @@ KeyDownResult translateKeyDown(const SDL_KeyboardEvent& event) {
     return event.repeat ? KeyDownResult{} : KeyDownResult{KeyDownAction::ToggleFullScreen, {}};
   }
   if (enter) return key(kEnterKey);
+  // Comfort mode's undo and redo. The letters with Ctrl give no text input of their own.
+  if ((mod & KMOD_CTRL) && !(mod & KMOD_ALT)) {
+    if (sym == SDLK_z) return key((mod & KMOD_SHIFT) ? kRedoKey : kUndoKey);
+    if (sym == SDLK_y) return key(kRedoKey);
+  }
   // clang-format off
   switch (sym) {
     case SDLK_ESCAPE: return key(kEscKey);

@@ -1,0 +1,97 @@
+// The editor's two modes and what comfort mode remembers between passes: the press of each
+// button, the stroke on the grid and the undo history. None of it is part of `state` outputs.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "core/editor_state.h"
+
+namespace vgasprite {
+
+struct Editor;
+
+// Classic: every pass acts on what is held, exactly as the editor always has. Comfort: buttons
+// act once per press, strokes have no gaps, the pointer stays visible, and there is an undo
+// history. Neither changes a file byte, a key's meaning or the screen's layout.
+enum class EditorMode { Classic, Comfort };
+
+// "classic" and "comfort", the names the command line, the scripts and the README use.
+std::string_view modeName(EditorMode mode);
+std::optional<EditorMode> modeFromName(std::string_view name);
+
+struct EditorSettings {
+  EditorMode mode = EditorMode::Classic;
+  // The host's pass rate: comfort mode's key-like repeats are counted in passes.
+  double passesPerSecond = 100.0;
+};
+
+// One mouse button as the pointer steps saw it.
+struct ButtonPress {
+  bool held = false;
+  bool began = false;       // the press began in the latest pointer step
+  bool wasHeld = false;     // held at the pointer step before
+  std::int16_t pressX = 0;  // where the press began
+  std::int16_t pressY = 0;
+  std::int64_t heldPasses = 0;  // pointer steps since the press began; 0 in its first pass
+  bool onGrid = false;          // the pointer has been over the grid during this press
+  bool operator==(const ButtonPress&) const = default;
+};
+
+struct PressState {
+  ButtonPress left, right;
+  // The pointer position of the latest pointer step and of the one before it.
+  std::int16_t x = 0, y = 0, lastX = 0, lastY = 0;
+  // A right click completed a shape: the right button erases again after its release.
+  bool rightCompletedShape = false;
+  bool operator==(const PressState&) const = default;
+};
+
+// One frame's cells 1..30 as colour indices, column by column.
+using FrameImage = std::array<std::uint8_t, kFrameSize * kFrameSize>;
+
+// One undoable change: the frames it changed, before and after.
+struct HistoryStep {
+  struct Frame {
+    std::int16_t frame = 0;
+    FrameImage before{}, after{};
+  };
+  std::vector<Frame> frames;
+  std::int16_t currentBefore = 1, currentAfter = 1;
+};
+
+inline constexpr std::size_t kHistorySteps = 1000;
+
+struct FrameHistory {
+  std::deque<HistoryStep> undo;   // oldest first, at most kHistorySteps
+  std::vector<HistoryStep> redo;  // the step undone last at the back
+  // Frames 1..10 and the current frame as of the latest step; empty until the first pass.
+  bool hasBaseline = false;
+  std::array<FrameImage, kSpriteFrames> baseline{};
+  std::int16_t baselineCurrent = 1;
+};
+
+// Whether a left-button widget acts in this pass: in classic mode whenever the pointer is over
+// it; in comfort mode in the pass in which the press begins there, and for Repeat::Yes again
+// after half a second and then every tenth of a second while the press stays on it.
+enum class Repeat { No, Yes };
+bool leftButtonActs(const Editor& editor, WidgetCentre centre, int tx, int ty,
+                    Repeat repeat = Repeat::No);
+// For a button the caller has found held: in comfort mode whether its press began in the
+// latest pointer step; in classic mode always.
+bool pressBegins(const Editor& editor, const ButtonPress& press);
+
+// Switches the mode; comfort mode's undo history starts afresh from the frames as they are.
+void setEditorMode(Editor& editor, EditorMode mode);
+
+// The pointer step's bookkeeping of the presses, after it has read the pointer source.
+void notePointerRead(Editor& editor);
+
+// Whether the pointer lies on the grid's area (cells and the lines between them).
+bool pointerOnGrid(int x, int y);
+
+}  // namespace vgasprite
