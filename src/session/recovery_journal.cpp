@@ -51,8 +51,8 @@ std::string newEntryName(const std::string& base) {
 
 void printLine(const std::string& line) { std::fprintf(stderr, "vgasprite: %s\n", line.c_str()); }
 
-// The page has no threads: there the passes write the copies themselves, between two passes, to
-// the browser's storage, which is memory until the page writes it back.
+// The page has no threads: there the passes write the copies themselves, to the browser's
+// storage, which is memory until the page writes it back.
 #ifdef __EMSCRIPTEN__
 constexpr bool kWorkerThread = false;
 #else
@@ -96,7 +96,6 @@ RecoveryJournal::Job RecoveryJournal::snapshot(JobKind kind, const Editor& edito
 
 void RecoveryJournal::passStarting(const Editor& editor) {
   if (!store_) return;
-  if (!kWorkerThread) performDue();
   fileName_ = editor.state.fileName;
   if (!recheck_ && sameFrames(editor.frames, lastSeen_)) return;
   recheck_ = false;
@@ -152,17 +151,14 @@ void RecoveryJournal::enqueue(Job job) {
   wake_.notify_one();
 }
 
-// Without a worker: the jobs that are due now, in order; an update waits for its interval.
+// Without a worker: every job at once, in order. There the copy goes to memory and the page
+// writes its storage back behind the editor, one write-back at a time, so the interval that
+// spares a disk is not needed, and a page at rest runs no pass that could write a late copy.
 void RecoveryJournal::performDue() {
-  for (;;) {
-    const auto now = std::chrono::steady_clock::now();
-    auto due = jobs_.begin();
-    while (due != jobs_.end() && due->kind == JobKind::Update && now < nextUpdateAt_) ++due;
-    if (due == jobs_.end()) return;
-    const Job job = std::move(*due);
-    jobs_.erase(due);
+  while (!jobs_.empty()) {
+    const Job job = std::move(jobs_.front());
+    jobs_.pop_front();
     perform(job);
-    if (job.kind == JobKind::Update) nextUpdateAt_ = std::chrono::steady_clock::now() + interval_;
   }
 }
 

@@ -18,7 +18,10 @@
 #include "core/editor.h"
 #include "files/commands.h"
 #include "platform/cp437.h"
+#include "platform/draw.h"
 #include "platform/safe_file.h"
+#include "screen/grid.h"
+#include "screen/pointer.h"
 #include "session/loop.h"
 #include "session/recovery.h"
 #include "session/recovery_store.h"
@@ -90,62 +93,75 @@ class PageHost final : public Host {
   // A sprite the page put into the folder (dropped or picked): opened at the next pass.
   void openSprite(std::string nameUtf8) {
     pendingOpen_ = std::move(nameUtf8);
-    wakePage();
+    eventArrived();
   }
+
+  void setEditor(Editor* editor) { editor_ = editor; }
 
   void attachCanvas(const Canvas& canvas) override { canvas_ = &canvas; }
 
   std::int16_t mouseReset() override {
+    passReachedOut_ = true;
     limits_ = {0, 0, canvasWidth() - 1, canvasHeight() - 1};
     return kMouseDriverPresent;
   }
   MouseStatus mouseStatus() override {
     readSinceTick_ = true;
+    if (pointer_.hasUnreadPress()) steadyReads_ = false;
     return pointer_.read(canvasWidth(), canvasHeight(), limits_);
   }
   // A page cannot move the user's pointer; the editor's next read reports where it really is.
   void mouseSetRange(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) override {
-    limits_ = orderedLimits(x1, y1, x2, y2);
+    const PointerLimits limits = orderedLimits(x1, y1, x2, y2);
+    if (limits != limits_) passReachedOut_ = true;
+    limits_ = limits;
   }
 
   std::string readKey() override { return takeNextKey(keys_); }
 
   void waitForKey() override {
     coreRan_ = true;
+    passReachedOut_ = true;
     serviceUntil(std::numeric_limits<double>::infinity(), /*stopOnKey=*/true);
     pointer_.forgetClicks();  // a click at a prompt or on the help screen does nothing later
   }
 
   void waitSecondsOrKey(double seconds) override {
     coreRan_ = true;
+    passReachedOut_ = true;
     serviceUntil(emscripten_get_now() + std::max(0.0, seconds) * 1000.0, /*stopOnKey=*/true);
     pointer_.forgetClicks();
   }
 
-  void beep() override { ringBell(); }
+  void beep() override {
+    passReachedOut_ = true;
+    ringBell();
+  }
 
   void tick() override {
     coreRan_ = true;
     if (!readSinceTick_) pointer_.forgetClicks();
+    if (mayRest()) restUntilEvent();
     readSinceTick_ = false;
+    steadyReads_ = true;
+    passChangedNothing_ = false;
+    passReachedOut_ = false;
+    eventsAtPassStart_ = eventsHandled_;
     const double now = emscripten_get_now();
     // A pass that ran late starts a new beat instead of a burst of passes.
     if (nextPassAt_ < now - passPeriodMs_) nextPassAt_ = now;
     serviceUntil(nextPassAt_, /*stopOnKey=*/false);
     nextPassAt_ += passPeriodMs_;
+    // A sprite the page put into the folder opens between two passes, never in playback.
+    if (pendingOpen_ && editor_ && canvas_ && canvas_->mode() == DisplayMode::editorMode) {
+      const std::string name = std::move(*pendingOpen_);
+      pendingOpen_.reset();
+      openNow(name);
+    }
   }
 
-  // The editor opens it as Load would, between two passes.
-  std::optional<std::filesystem::path> takeDroppedFile() override {
-    if (!pendingOpen_) return std::nullopt;
-    std::filesystem::path path = std::filesystem::current_path() / (*pendingOpen_ + ".qba");
-    pendingOpen_.reset();
-    return path;
-  }
-
-  void showFileName(const std::filesystem::path& path) override {
-    showTitle(path.filename().string().c_str());
-  }
+  void passChangedNothing() override { passChangedNothing_ = true; }
+  bool skipsIdlePasses() const override { return true; }
 
   void editorEnded(int status) override {
     present();
@@ -155,6 +171,56 @@ class PageHost final : public Host {
  private:
   int canvasWidth() const { return canvas_ ? canvas_->width() : 640; }
   int canvasHeight() const { return canvas_ ? canvas_->height() : 480; }
+
+  // As Load does after its prompt, with the name the page chose: the same checks, messages and
+  // screen.
+  void openNow(const std::string& nameUtf8) {
+    Editor& editor = *editor_;
+    Canvas& canvas = editor.canvas;
+    canvas.fillBox(468, 5, 636, 476, 0);  // the info panel
+    for (int f = 1; f <= kSpriteFrames; ++f)
+      drawBox(canvas, 32 * f - 16, kStripY1, 32 * f + 16, kStripY2, 15);
+    hidePointer(editor);
+    editor.state.fileName = cp437FromUtf8(nameUtf8);
+    const StripLoadResult result = loadStripFile(editor);
+    if (result.ok()) {
+      editor.rememberStoredFrames();
+      showTitle((nameUtf8 + ".qba").c_str());
+    } else {
+      showFileError(editor, "Nicht geladen:", editor.state.fileName + ".qba", result.germanCause());
+    }
+    markCurrentThumbnail(editor);
+    markedFrameBall(editor);
+    showPointer(editor);
+    canvas.fillBox(468, 5, 636, 476, 0);
+  }
+
+  // The last pass changed nothing and nothing has come since (no event, no key waiting, no click
+  // still to report, nothing asked of the page): every pass until the next event would do
+  // nothing too, so none runs and the page's thread stays idle.
+  bool mayRest() const {
+    return passChangedNothing_ && !passReachedOut_ && readSinceTick_ && steadyReads_ &&
+           keys_.empty() && !pendingOpen_ && eventsHandled_ == eventsAtPassStart_;
+  }
+
+  void restUntilEvent() {
+    const std::uint64_t seen = eventsHandled_;
+    resting_ = true;
+    while (eventsHandled_ == seen) {
+      const double now = emscripten_get_now();
+      if ((coreRan_ || forcePresent_) && now >= nextPresentCheckAt_) presentIfChanged(now);
+      double wake = now + kLongestSleepMs;
+      if (coreRan_ || forcePresent_) wake = std::min(wake, nextPresentCheckAt_);
+      sleepOnPage(std::max(0.0, wake - now));
+    }
+    resting_ = false;
+  }
+
+  // An event for the editor: counted, and it ends a rest at once.
+  void eventArrived() {
+    ++eventsHandled_;
+    if (resting_) wakePage();
+  }
 
   // Keeps the page alive until the deadline (milliseconds), or until a key waits.
   void serviceUntil(double deadline, bool stopOnKey) {
@@ -208,7 +274,8 @@ class PageHost final : public Host {
     if (result.action == BrowserKeyAction::ToggleFullScreen) toggleFullScreen();
     if (result.action == BrowserKeyAction::Key) {
       host.keys_.push_back(result.key);
-      wakePage();
+      host.eventArrived();
+      wakePage();  // a wait for a key ends at once
     }
     return result.takeFromPage;
   }
@@ -218,6 +285,7 @@ class PageHost final : public Host {
     double at[2] = {0, 0};
     elementPoint(static_cast<double>(event->clientX), static_cast<double>(event->clientY), at);
     const ElementPoint point{at[0], at[1]};
+    host.eventArrived();
     const std::optional<PageButton> button = event->button == 0   ? std::optional(PageButton::Left)
                                              : event->button == 2 ? std::optional(PageButton::Right)
                                                                   : std::nullopt;
@@ -238,15 +306,26 @@ class PageHost final : public Host {
   }
 
   static EM_BOOL onBlur(int, const EmscriptenFocusEvent*, void* data) {
-    static_cast<PageHost*>(data)->pointer_.releaseAll();
+    auto& host = *static_cast<PageHost*>(data);
+    host.pointer_.releaseAll();
+    host.eventArrived();
     return false;
   }
 
   const Canvas* canvas_ = nullptr;
+  Editor* editor_ = nullptr;
   bool undoKeys_;
   double passPeriodMs_ = 1000.0 / kPassesPerSecond;
   double nextPassAt_ = 0;
   double nextPresentCheckAt_ = 0;
+
+  // What the last pass did, for resting until the next event.
+  std::uint64_t eventsHandled_ = 0;
+  std::uint64_t eventsAtPassStart_ = 0;
+  bool passChangedNothing_ = false;
+  bool passReachedOut_ = false;  // it beeped, changed the pointer's range or waited
+  bool steadyReads_ = true;      // no pointer read of it reported a click not seen before
+  bool resting_ = false;
 
   PagePointer pointer_;
   bool readSinceTick_ = true;
@@ -312,6 +391,7 @@ void runPage(const PageOptions& options) {
     // TODO(mode): set the editor's mode from options.comfort once the editor has the setting.
     if (firstEditor) editor.startupNotice = recoveryNoticeLines();
     firstEditor = false;
+    host.setEditor(&editor);
     pageHost = &host;
     runEditor(editor);
     pageHost = nullptr;

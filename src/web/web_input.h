@@ -63,6 +63,7 @@ CanvasPixel canvasPixelAt(ElementPoint point, int canvasWidth, int canvasHeight)
 // The driver's limits: reported x stays within x1..x2 and y within y1..y2.
 struct PointerLimits {
   int x1 = 0, y1 = 0, x2 = 639, y2 = 479;
+  bool operator==(const PointerLimits&) const = default;
 };
 PointerLimits orderedLimits(int x1, int y1, int x2, int y2);
 
@@ -77,6 +78,7 @@ class PagePointer {
   void releaseAll();
   // Clicks the editor did not read (it was waiting or playing) are dropped; held buttons stay.
   void forgetClicks();
+  bool hasUnreadPress() const { return left_.pressedSinceRead || right_.pressedSinceRead; }
   MouseStatus read(int canvasWidth, int canvasHeight, const PointerLimits& limits);
 
  private:
