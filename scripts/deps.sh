@@ -6,7 +6,7 @@ packages=(
   g++ cmake ninja-build pkg-config
   libsdl2-dev libfreetype-dev fonts-pc libpng-dev libgif-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool x11-utils x11-apps python3 desktop-file-utils shared-mime-info
+  xvfb xauth xdotool x11-utils x11-apps openbox python3 desktop-file-utils shared-mime-info
 )
 for option in "$@"; do
   case "$option" in

@@ -1,0 +1,217 @@
+#!/usr/bin/env bash
+# The window's smallest size under a real window manager: asked to shrink below 640 x 480, the
+# window stays at 640 x 480 or more, and at every size it shows the canvas at a whole-number
+# scale with black bars, pixel for pixel the script host's screen for the same input.
+#
+#   bash tests/window_size.test.sh PATH/TO/vgasprite
+#
+# Needs Xvfb, openbox, xdotool, xwd, xwininfo, xprop and python3 (scripts/deps.sh installs
+# them). Stops only the processes it started, by their ids. With VGASPRITE_E2E_KEEP=1 the
+# pictures stay in the temporary folder it names at the end.
+set -euo pipefail
+
+[ $# -eq 1 ] || { echo "usage: bash $0 PATH/TO/vgasprite" >&2; exit 2; }
+vgasprite=$(realpath "$1")
+for tool in Xvfb openbox xdotool xwd xwininfo xprop python3; do
+  command -v "$tool" >/dev/null || { echo "window_size: $tool is missing (bash scripts/deps.sh)" >&2; exit 2; }
+done
+
+work=$(mktemp -d)
+xvfb_pid=""
+wm_pid=""
+editor_pid=""
+keep=""
+
+cleanup() {
+  local pid
+  for pid in "$editor_pid" "$wm_pid" "$xvfb_pid"; do
+    if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
+      kill "$pid" 2>/dev/null || true
+      wait "$pid" 2>/dev/null || true
+    fi
+  done
+  [ -n "${VGASPRITE_E2E_KEEP:-}" ] && keep="$work"
+  if [ -n "$keep" ]; then
+    echo "window_size: the pictures and logs are kept in $keep" >&2
+  else
+    rm -rf "$work"
+  fi
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+fail() {
+  echo "window_size: FAIL: $*" >&2
+  keep="$work"
+  [ -s "$work/editor.log" ] && { echo "--- editor output:" >&2; sed 's/^/  /' "$work/editor.log" >&2; }
+  exit 1
+}
+
+# The window's picture against a canvas dump: the largest whole scale that fits, never below 1,
+# centred, black around it; the part outside a window smaller than the canvas is cut.
+cat >"$work/compare.py" <<'PY'
+import struct, sys, zlib
+
+PALETTE = [(0, 0, 0), (0, 0, 170), (0, 170, 0), (0, 170, 170), (170, 0, 0), (170, 0, 170),
+           (170, 85, 0), (170, 170, 170), (85, 85, 85), (85, 85, 255), (85, 255, 85),
+           (85, 255, 255), (255, 85, 85), (255, 85, 255), (255, 255, 85), (255, 255, 255)]
+
+def read_xwd(path):
+    data = open(path, 'rb').read()
+    h = struct.unpack('>25I', data[:100])
+    header_size, fmt, width, height = h[0], h[2], h[4], h[5]
+    byte_order, bpp, bpl = h[7], h[11], h[12]
+    masks, ncolors = h[14:17], h[19]
+    if fmt != 2 or bpp != 32:
+        sys.exit('xwd: expected a 32-bit ZPixmap, got format %d, %d bits' % (fmt, bpp))
+    pixels = data[header_size + 12 * ncolors:]
+    order = '<' if byte_order == 0 else '>'
+    shifts = [(m & -m).bit_length() - 1 for m in masks]
+    rows = []
+    for y in range(height):
+        row = struct.unpack_from('%s%dI' % (order, width), pixels, y * bpl)
+        rows.append([tuple((v & m) >> s for m, s in zip(masks, shifts)) for v in row])
+    return width, height, rows
+
+def write_png(path, width, height, rows):
+    raw = b''.join(b'\0' + bytes(c for p in row for c in p) for row in rows)
+    def chunk(kind, body):
+        return struct.pack('>I', len(body)) + kind + body + struct.pack('>I', zlib.crc32(kind + body))
+    with open(path, 'wb') as f:
+        f.write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', width, height, 8, 2, 0, 0, 0))
+                + chunk(b'IDAT', zlib.compress(raw)) + chunk(b'IEND', b''))
+
+width, height, rows = read_xwd(sys.argv[1])
+dump = open(sys.argv[2], 'rb').read()
+cw, ch = 640, 480
+scale = max(1, min(width // cw, height // ch))
+ox, oy = (width - cw * scale) // 2, (height - ch * scale) // 2
+wrong = 0
+first = None
+for y in range(height):
+    for x in range(width):
+        cx, cy = (x - ox) // scale, (y - oy) // scale
+        inside = 0 <= x - ox < cw * scale and 0 <= y - oy < ch * scale
+        expected = PALETTE[dump[cy * cw + cx]] if inside else (0, 0, 0)
+        if rows[y][x] != expected:
+            wrong += 1
+            first = first or (x, y, rows[y][x], expected)
+write_png(sys.argv[3], width, height, rows)
+if wrong:
+    print('%d of %d pixels differ from the canvas at scale %d, offset (%d, %d); first %s'
+          % (wrong, width * height, scale, ox, oy, first))
+    sys.exit(1)
+print('%d x %d: the canvas at scale %d, offset (%d, %d), black around it' % (width, height, scale, ox, oy))
+PY
+
+# --- the virtual X server and the window manager --------------------------------------------
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 200); do
+  [ -s "$work/display" ] && break
+  kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+  sleep 0.05
+done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
+unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+
+# openbox with no configuration of the user's and no session manager.
+mkdir -p "$work/home/.config"
+HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" openbox --sm-disable >"$work/wm.log" 2>&1 &
+wm_pid=$!
+for _ in $(seq 200); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  kill -0 "$wm_pid" 2>/dev/null || fail "openbox did not start: $(cat "$work/wm.log")"
+  sleep 0.05
+done
+xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "openbox did not take the screen"
+
+# --- the editor, and the script host's screen for the same pointer position ---------------
+mkdir -p "$work/window" "$work/script"
+(cd "$work/window" && ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" exec "$vgasprite") \
+  >"$work/editor.log" 2>&1 &
+editor_pid=$!
+window=""
+for _ in $(seq 200); do
+  window=$(xdotool search --onlyvisible --pid "$editor_pid" 2>/dev/null | head -1 || true)
+  [ -n "$window" ] && break
+  kill -0 "$editor_pid" 2>/dev/null || fail "the editor ended before it showed a window"
+  sleep 0.05
+done
+[ -n "$window" ] || fail "no window within 10 s"
+
+# Where the pointer was when the window opened is unknown: a visit to grid cell (15, 15) leaves a
+# known coordinate readout, and the pointer then rests off the grid at (200, 460).
+printf 'mouse 180 180\npass 3\nmouse 200 460\npass 3\ndump rest.raw\n' >"$work/script.txt"
+(cd "$work/script" && timeout 60 "$vgasprite" --script "$work/script.txt") 2>"$work/script.err" ||
+  fail "the script host failed: $(cat "$work/script.err")"
+
+geometry() {  # prints "width height" of the window's inside
+  xwininfo -id "$window" | awk '/^  Width:/ {w = $2} /^  Height:/ {h = $2} END {print w, h}'
+}
+
+# Asks the window manager for a size and waits until the window has settled on one.
+resize() {  # width height
+  xdotool windowsize "$window" "$1" "$2" 2>/dev/null || true
+  local last="" now
+  for _ in $(seq 40); do
+    sleep 0.1
+    now=$(geometry)
+    [ "$now" = "$last" ] && break
+    last=$now
+  done
+}
+
+# Puts the pointer on canvas pixel (x, y) at the window's present scale and offset.
+point() {  # width height x y
+  local scale=$(( $1 / 640 < $2 / 480 ? $1 / 640 : $2 / 480 ))
+  [ "$scale" -ge 1 ] || scale=1
+  local ox=$(( ($1 - 640 * scale) / 2 )) oy=$(( ($2 - 480 * scale) / 2 ))
+  xdotool mousemove --window "$window" $((ox + $3 * scale + scale / 2)) $((oy + $4 * scale + scale / 2))
+  sleep 0.2
+}
+
+expect_picture() {  # name
+  local name="$1"
+  for _ in $(seq 20); do
+    xwd -silent -id "$window" >"$work/$name.xwd"
+    if python3 "$work/compare.py" "$work/$name.xwd" "$work/script/rest.raw" "$work/$name.png" \
+      >"$work/$name.cmp"; then
+      cat "$work/$name.cmp"
+      return 0
+    fi
+    sleep 0.25
+  done
+  cat "$work/$name.cmp" >&2
+  fail "the window's picture '$name' is not the canvas at a whole scale (see $work/$name.png)"
+}
+
+# Sizes the window manager is asked for: below the smallest in both directions, in one, a size
+# with bars at scale 1, then scale 2 with bars, then below again.
+for size in "400 300" "900 200" "700 520" "1400 1000" "639 479" "320 240"; do
+  read -r want_w want_h <<<"$size"
+  resize "$want_w" "$want_h"
+  read -r width height < <(geometry)
+  [ "$width" -ge 640 ] && [ "$height" -ge 480 ] ||
+    fail "asked for $want_w x $want_h, the window is $width x $height, below 640 x 480"
+  point "$width" "$height" 180 180
+  point "$width" "$height" 200 460
+  expect_picture "size-${want_w}x${want_h}"
+  echo "asked for $want_w x $want_h: the window is $width x $height"
+done
+
+xdotool windowfocus "$window" 2>/dev/null || true
+xdotool key Escape
+for _ in $(seq 100); do
+  kill -0 "$editor_pid" 2>/dev/null || break
+  sleep 0.05
+done
+kill -0 "$editor_pid" 2>/dev/null && fail "the editor still runs 5 s after Esc"
+set +e
+wait "$editor_pid"
+status=$?
+set -e
+editor_pid=""
+[ "$status" -eq 0 ] || fail "after Esc the status is $status, expected 0"
+echo "window_size: all passed"
