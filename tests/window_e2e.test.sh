@@ -2,17 +2,26 @@
 # The editor in a real window: a virtual X server, real pointer and key events from xdotool, and
 # the result compared with the script host doing the same things: the saved sprite file byte for
 # byte, and the window's picture pixel for pixel through the whole-number scale and the black
-# letterbox. Also: the close button and the missing display.
+# letterbox. Also: the close button and the missing display. It runs in one of the two modes:
+# classic (the window with --classic, the script as it is) or comfort (the window's default, the
+# script with "mode comfort"); comfort mode adds single clicks on flip, a shift arrow and "+",
+# Neu, and Ctrl+Z, which act once where classic mode would act in every pass.
 #
-#   bash tests/window_e2e.test.sh PATH/TO/vgasprite
+#   bash tests/window_e2e.test.sh PATH/TO/vgasprite [classic|comfort]
 #
 # Needs Xvfb, xdotool, xwd and python3 (scripts/deps.sh installs them). Stops only the processes
 # it started, by their ids. With VGASPRITE_E2E_KEEP=1 the pictures and logs stay in the temporary
 # folder it names at the end.
 set -euo pipefail
 
-[ $# -eq 1 ] || { echo "usage: bash $0 PATH/TO/vgasprite" >&2; exit 2; }
+[ $# -eq 1 ] || [ $# -eq 2 ] || { echo "usage: bash $0 PATH/TO/vgasprite [classic|comfort]" >&2; exit 2; }
 vgasprite=$(realpath "$1")
+mode=${2:-comfort}
+case "$mode" in
+  classic) window_options=(--classic); script_mode="" ;;
+  comfort) window_options=(); script_mode="mode comfort" ;;
+  *) echo "window_e2e: the mode is classic or comfort, not '$mode'" >&2; exit 2 ;;
+esac
 for tool in Xvfb xdotool xwd xwininfo python3; do
   command -v "$tool" >/dev/null || { echo "window_e2e: $tool is missing (bash scripts/deps.sh)" >&2; exit 2; }
 done
@@ -195,7 +204,8 @@ start_editor() {  # folder
   # In a sanitizer build every check stays on but the leak report at exit: SDL loads the X and
   # D-Bus libraries at run time and unloads them at its end, and what they keep until then shows
   # up as leaks of unknown modules. The script host runs above keep the leak check.
-  (cd "$1" && ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" exec "$vgasprite") \
+  (cd "$1" && ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+    exec "$vgasprite" ${window_options[@]+"${window_options[@]}"}) \
     >"$work/editor.log" 2>&1 &
   editor_pid=$!
   window=""
@@ -255,7 +265,8 @@ to 180 180
 to 200 460
 
 # The script host gets the same actions; a held button lasts a few passes there too.
-cat >"$work/script.txt" <<'EOF'
+cat >"$work/script.txt" <<EOF
+$script_mode
 mouse 180 180
 pass 3
 mouse 200 460
@@ -284,7 +295,7 @@ mkdir "$work/script"
 expect_picture start "$work/script/start.raw"
 
 # Paint: five cells, one of them with a click too quick for a pass to see it held; erase one.
-head -4 "$work/script.txt" >"$work/script.next" && mv "$work/script.next" "$work/script.txt"
+head -5 "$work/script.txt" >"$work/script.next" && mv "$work/script.next" "$work/script.txt"
 actions=(
   "36 36 1"   "48 36 1"   "60 36 1"   "60 48 1"   "120 120 click"
   "48 36 3"
@@ -307,6 +318,27 @@ to 200 460
 xdotool key s; settle
 xdotool key Right; settle
 printf 'mouse 200 460\npass 2\nkey s\npass 2\nkey right\npass 2\n' >>"$work/script.txt"
+if [ "$mode" = comfort ]; then
+  # One click each: the frame flips once, shifts one cell (a short press, well before the
+  # repeat), "+" adds one; Ctrl+Z takes the shift back; Neu clears and Ctrl+Z brings it back.
+  quick() { xdotool mousedown 1; sleep 0.08; xdotool mouseup 1; settle; }
+  to 390 400; hold 1
+  to 170 375; quick
+  to 445 208; quick
+  to 200 460
+  xdotool key ctrl+z; settle
+  to 45 440; quick
+  to 200 460
+  xdotool key ctrl+z; settle
+  for spot in "390 400" "170 375" "445 208"; do
+    read -r x y <<<"$spot"
+    printf 'mouse %d %d\npass 2\nmouse %d %d left\npass 8\nmouse %d %d\npass 2\n' \
+      "$x" "$y" "$x" "$y" "$x" "$y" >>"$work/script.txt"
+  done
+  printf 'mouse 200 460\npass 2\nkey ctrl+z\npass 2\n' >>"$work/script.txt"
+  printf 'mouse 45 440\npass 2\nmouse 45 440 left\npass 8\nmouse 45 440\npass 2\n' >>"$work/script.txt"
+  printf 'mouse 200 460\npass 2\nkey ctrl+z\npass 2\n' >>"$work/script.txt"
+fi
 # Save as "sprite": click "Speichern", type the name, Enter.
 to 172 440
 hold 1
@@ -348,6 +380,9 @@ header=$(od -An -tx1 -N7 "$saved" | tr -d ' \n')
 [ "${header:0:2}" = fd ] && [ "${header:6:8}" = 3600e02e ] || fail "sprite.qba header is $header"
 # Cell (x, y) of frame 1 in colour 15 sets bit 7 - x mod 8 of byte 7 + 4 + 164 (y + 1) + 41 k + x div 8
 # in every plane k. After the mirror, the painted cells are (28, 3), (26, 3), (26, 4), (21, 10); (27, 3) is erased.
+# Comfort mode's one flip left to right moves them to (3, 3), (5, 3), (5, 4), (10, 10).
+cells=("28 3 15" "26 3 15" "26 4 15" "21 10 15" "27 3 0" "3 3 0" "5 3 0")
+[ "$mode" = comfort ] && cells=("3 3 15" "5 3 15" "5 4 15" "10 10 15" "4 3 0" "28 3 0" "26 3 0")
 cell_colour() {
   local x=$1 y=$2 k colour=0 byte
   for k in 0 1 2 3; do
@@ -356,7 +391,7 @@ cell_colour() {
   done
   echo "$colour"
 }
-for cell in "28 3 15" "26 3 15" "26 4 15" "21 10 15" "27 3 0" "3 3 0" "5 3 0"; do
+for cell in "${cells[@]}"; do
   read -r x y want <<<"$cell"
   got=$(cell_colour "$x" "$y")
   [ "$got" = "$want" ] || fail "sprite.qba: frame 1 cell ($x, $y) has colour $got, expected $want"
@@ -371,4 +406,4 @@ wait_editor_end "the close button"
 [ "$ended_status" -eq 0 ] || fail "after the close button the status is $ended_status, expected 0"
 echo "the close button ends the editor with status 0"
 
-echo "window_e2e: all passed"
+echo "window_e2e ($mode mode): all passed"
