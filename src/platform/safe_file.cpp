@@ -174,12 +174,14 @@ class TemporaryGuard {
 
  private:
   static void install() {
-    struct sigaction ours {};
-    ours.sa_sigaction = onEndingSignal;
-    ours.sa_flags = SA_SIGINFO | SA_RESTART;
-    sigemptyset(&ours.sa_mask);
     for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
       ::sigaction(kEndingSignals[i], nullptr, &previousActions[i]);
+      // Interrupted calls restart or not as they did under the handler passed on to, so a
+      // wait that relies on being interrupted still is.
+      struct sigaction ours {};
+      ours.sa_sigaction = onEndingSignal;
+      ours.sa_flags = SA_SIGINFO | (previousActions[i].sa_flags & SA_RESTART);
+      ours.sa_mask = previousActions[i].sa_mask;
       ::sigaction(kEndingSignals[i], &ours, nullptr);
     }
   }
