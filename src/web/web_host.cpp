@@ -18,10 +18,7 @@
 #include "core/editor.h"
 #include "files/commands.h"
 #include "platform/cp437.h"
-#include "platform/draw.h"
 #include "platform/safe_file.h"
-#include "screen/grid.h"
-#include "screen/pointer.h"
 #include "session/loop.h"
 #include "session/recovery.h"
 #include "session/recovery_store.h"
@@ -96,8 +93,6 @@ class PageHost final : public Host {
     eventArrived();
   }
 
-  void setEditor(Editor* editor) { editor_ = editor; }
-
   void attachCanvas(const Canvas& canvas) override { canvas_ = &canvas; }
 
   std::int16_t mouseReset() override {
@@ -152,12 +147,18 @@ class PageHost final : public Host {
     if (nextPassAt_ < now - passPeriodMs_) nextPassAt_ = now;
     serviceUntil(nextPassAt_, /*stopOnKey=*/false);
     nextPassAt_ += passPeriodMs_;
-    // A sprite the page put into the folder opens between two passes, never in playback.
-    if (pendingOpen_ && editor_ && canvas_ && canvas_->mode() == DisplayMode::editorMode) {
-      const std::string name = std::move(*pendingOpen_);
-      pendingOpen_.reset();
-      openNow(name);
-    }
+  }
+
+  // A sprite the page put into the folder: the editor opens it as Load would, between passes.
+  std::optional<std::filesystem::path> takeDroppedFile() override {
+    if (!pendingOpen_) return std::nullopt;
+    std::filesystem::path path = std::filesystem::current_path() / (*pendingOpen_ + ".qba");
+    pendingOpen_.reset();
+    return path;
+  }
+
+  void showFileName(const std::filesystem::path& path) override {
+    showTitle(path.filename().string().c_str());
   }
 
   void passChangedNothing() override { passChangedNothing_ = true; }
@@ -171,29 +172,6 @@ class PageHost final : public Host {
  private:
   int canvasWidth() const { return canvas_ ? canvas_->width() : 640; }
   int canvasHeight() const { return canvas_ ? canvas_->height() : 480; }
-
-  // As Load does after its prompt, with the name the page chose: the same checks, messages and
-  // screen.
-  void openNow(const std::string& nameUtf8) {
-    Editor& editor = *editor_;
-    Canvas& canvas = editor.canvas;
-    canvas.fillBox(468, 5, 636, 476, 0);  // the info panel
-    for (int f = 1; f <= kSpriteFrames; ++f)
-      drawBox(canvas, 32 * f - 16, kStripY1, 32 * f + 16, kStripY2, 15);
-    hidePointer(editor);
-    editor.state.fileName = cp437FromUtf8(nameUtf8);
-    const StripLoadResult result = loadStripFile(editor);
-    if (result.ok()) {
-      editor.rememberStoredFrames();
-      showTitle((nameUtf8 + ".qba").c_str());
-    } else {
-      showFileError(editor, "Nicht geladen:", editor.state.fileName + ".qba", result.germanCause());
-    }
-    markCurrentThumbnail(editor);
-    markedFrameBall(editor);
-    showPointer(editor);
-    canvas.fillBox(468, 5, 636, 476, 0);
-  }
 
   // The last pass changed nothing and nothing has come since (no event, no key waiting, no click
   // still to report, nothing asked of the page): every pass until the next event would do
@@ -313,7 +291,6 @@ class PageHost final : public Host {
   }
 
   const Canvas* canvas_ = nullptr;
-  Editor* editor_ = nullptr;
   bool undoKeys_;
   double passPeriodMs_ = 1000.0 / kPassesPerSecond;
   double nextPassAt_ = 0;
@@ -388,10 +365,10 @@ void runPage(const PageOptions& options) {
   for (;;) {
     PageHost host(options.comfort);
     Editor editor(host);
-    // TODO(mode): set the editor's mode from options.comfort once the editor has the setting.
+    editor.settings.passesPerSecond = kPassesPerSecond;
+    setEditorMode(editor, options.comfort ? EditorMode::Comfort : EditorMode::Classic);
     if (firstEditor) editor.startupNotice = recoveryNoticeLines();
     firstEditor = false;
-    host.setEditor(&editor);
     pageHost = &host;
     runEditor(editor);
     pageHost = nullptr;

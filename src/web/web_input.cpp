@@ -11,10 +11,6 @@ namespace vgasprite {
 
 namespace {
 
-std::string extended(unsigned char scanCode) {
-  return std::string{'\0', static_cast<char>(scanCode)};
-}
-
 struct NamedKey {
   std::string_view name;
   unsigned char scanCode;
@@ -55,21 +51,22 @@ BrowserKeyResult translateBrowserKey(const BrowserKey& event, bool undoKeys) {
       return event.repeat ? BrowserKeyResult{BrowserKeyAction::None, {}, true}
                           : BrowserKeyResult{BrowserKeyAction::ToggleFullScreen, {}, true};
     }
-    return key("\r", true);
+    return key(kEnterKey, true);
   }
   if (event.ctrl && !event.alt && !event.meta && undoKeys) {
-    if (name == "z" || name == "Z") return key(event.shift ? kCtrlYKey : kCtrlZKey, true);
-    if (name == "y" || name == "Y") return key(kCtrlYKey, true);
+    if (name == "z" || name == "Z") return key(event.shift ? kRedoKey : kUndoKey, true);
+    if (name == "y" || name == "Y") return key(kRedoKey, true);
   }
-  if (name == "Escape") return key("\x1b", true);
-  if (name == "Backspace") return key("\b", true);
-  if (name == "Tab") return key("\t", false);
+  if (name == "Escape") return key(kEscKey, true);
+  if (name == "Backspace") return key(kBackspaceKey, true);
+  if (name == "Tab") return key(kTabKey, false);
   for (const NamedKey& k : kNamedKeys)
-    if (name == k.name) return key(extended(k.scanCode), k.used);
+    if (name == k.name) return key(extendedKey(k.scanCode), k.used);
   if (name.size() >= 2 && name.size() <= 3 && name[0] == 'F') {
     int n = 0;
     for (char c : name.substr(1)) n = c >= '0' && c <= '9' ? n * 10 + (c - '0') : -100;
-    if (n >= 1 && n <= 10) return key(extended(static_cast<unsigned char>(58 + n)), false);
+    if (n >= 1 && n <= 10)
+      return key(extendedKey(static_cast<unsigned char>(kF1Scan - 1 + n)), false);
   }
   // Ctrl with Alt is how some systems report AltGr: its characters are typed text.
   const bool shortcut = event.meta || (event.ctrl != event.alt);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/key_codes.h"
 
 namespace vgasprite {
 
@@ -30,11 +31,6 @@ struct BrowserKeyResult {
   bool takeFromPage = false;  // the editor uses the key: the browser's own meaning is held back
   bool operator==(const BrowserKeyResult&) const = default;
 };
-
-// Undo and redo as the editor's key strings: the control characters a PC keyboard gives for
-// Ctrl+Z and Ctrl+Y. Ctrl+Shift+Z redoes as well.
-inline constexpr char kCtrlZKey[] = "\x1a";
-inline constexpr char kCtrlYKey[] = "\x19";
 
 // As the window maps keys: Esc, Enter, Backspace, Tab, the extended keys as character 0 and the
 // PC scan code, Alt+Enter for full screen, printable characters as code page 437 (a character

@@ -5,7 +5,7 @@
 // Also: a reload keeps the sprite, a dropped .qba opens, the picture is sharp at a whole scale.
 // Reports the time to the first drawn frame and the page's memory.
 //
-//   VGASPRITE_BINARY=build/release/src/app/vgasprite VGASPRITE_SITE=build/web/site \
+//   VGASPRITE_BINARY=build/release/vgasprite VGASPRITE_SITE=build/web/site \
 //     node --test tests/web/
 import assert from "node:assert/strict";
 import { spawn, spawnSync } from "node:child_process";
@@ -20,7 +20,7 @@ const source = path.resolve(here, "../..");
 const require = createRequire(path.join(source, "web/package.json"));
 const puppeteer = require("puppeteer-core");
 
-const binary = path.resolve(process.env.VGASPRITE_BINARY || "build/release/src/app/vgasprite");
+const binary = path.resolve(process.env.VGASPRITE_BINARY || "build/release/vgasprite");
 const site = path.resolve(process.env.VGASPRITE_SITE || "build/web/site");
 const chromium = process.env.VGASPRITE_CHROMIUM || "/usr/bin/chromium";
 const work = fs.mkdtempSync(path.join(os.tmpdir(), "vgasprite-page-"));
@@ -138,6 +138,12 @@ class Page {
   }
   async key(name) {
     await this.page.keyboard.press(name);
+    await this.settle();
+  }
+  async chord(modifier, name) {
+    await this.page.keyboard.down(modifier);
+    await this.page.keyboard.press(name);
+    await this.page.keyboard.up(modifier);
     await this.settle();
   }
   async type(text) {
@@ -270,6 +276,13 @@ function session(mode) {
       await both((s) => s.click(45, 440, "left"));  // Neu
       await both((s) => s.to(200, 460));
       await page.expectPicture(`${mode}-new`, dumpNow("new").dump);
+      if (mode === "comfort") {
+        // Ctrl+Z brings back the frames Neu cleared; Ctrl+Y clears them again.
+        await both((s) => (s instanceof Page ? s.chord("Control", "z") : s.key("ctrl+z")));
+        await page.expectPicture(`${mode}-undone`, dumpNow("undone").dump);
+        await both((s) => (s instanceof Page ? s.chord("Control", "y") : s.key("ctrl+y")));
+        await page.expectPicture(`${mode}-redone`, dumpNow("redone").dump);
+      }
       await both((s) => s.press(98, 440, "left"));  // Laden
       await both((s) => s.type("sprite"));
       await both((s) => s.to(200, 460));
@@ -465,6 +478,7 @@ after(async () => {
 });
 
 session("classic");
+session("comfort");
 
 test("the picture is sharp at a whole-number scale at every window size", async () => {
   const page = await Page.open("?classic");
@@ -521,7 +535,15 @@ test("the page's size, first frame and memory", async () => {
     js: performance.memory ? performance.memory.usedJSHeapSize : 0,
   }));
   const metrics = await page.page.metrics();
+  // At rest (no input for a while): how much of the main thread the page still takes.
+  await sleep(1500);
+  const restStart = await page.page.metrics();
+  await sleep(3000);
+  const restEnd = await page.page.metrics();
+  const busy = (restEnd.TaskDuration - restStart.TaskDuration) /
+               (restEnd.Timestamp - restStart.Timestamp);
   await page.page.close();
+  console.log(`at rest: the page's main thread busy ${(busy * 100).toFixed(2)} % of the time`);
   console.log(`page: ${total} bytes gzip-compressed (${sizes.join(", ")})`);
   console.log(`first drawn frame: ${firstFrameMs.toFixed(0)} ms after navigation ` +
               `(comfort start ${page.firstFrameMs.toFixed(0)} ms)`);

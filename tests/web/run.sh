@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 export PUPPETEER_SKIP_DOWNLOAD=1
-binary=${1:-build/release/src/app/vgasprite}
+binary=${1:-build/release/vgasprite}
 if [ ! -x "$binary" ]; then
   bash scripts/deps.sh
   cmake --preset release >/dev/null
