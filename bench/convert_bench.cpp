@@ -28,8 +28,8 @@ SpriteFrames busyFrames() {
 std::vector<std::uint8_t> encodePng(const SpriteFrames& frames, int scale) {
   const StripPixels strip = composeStrip(frames, FrameRange{1, 10}, scale);
   std::vector<std::uint8_t> bytes;
-  encodeIndexedPng({strip.width, strip.height, strip.pixels, spriteColours(), 4, std::nullopt},
-                   bytes);
+  (void)encodeIndexedPng(
+      {strip.width, strip.height, strip.pixels, spriteColours(), 4, std::nullopt}, bytes);
   return bytes;
 }
 
@@ -57,7 +57,7 @@ void BM_EncodeGifAnimation(benchmark::State& state) {
       animation.frames.push_back(composeFrame(frames, f, scale).pixels);
     }
     std::vector<std::uint8_t> bytes;
-    encodeGif(animation, bytes);
+    (void)encodeGif(animation, bytes);
     size = bytes.size();
     benchmark::DoNotOptimize(bytes.data());
   }
@@ -70,7 +70,7 @@ void BM_DecodePngStrip(benchmark::State& state) {
   for (auto _ : state) {
     RgbaImage image;
     SpriteFrames frames;
-    decodePngRgba(png, image);
+    (void)decodePngRgba(png, image);
     benchmark::DoNotOptimize(framesFromStrip(image, frames));
   }
 }

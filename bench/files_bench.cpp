@@ -101,7 +101,7 @@ void BM_LoadStripFile(benchmark::State& state) {
   paintFull(editor.frames);
   drawAllFrames(editor);
   editor.state.fileName = "bench";
-  saveStripFile(editor);
+  (void)saveStripFile(editor);
   for (auto _ : state) {
     const StripLoadResult result = loadStripFile(editor);
     if (!result.ok()) state.SkipWithError("load failed");

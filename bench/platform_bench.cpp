@@ -46,8 +46,8 @@ void BM_Capture31x31AndPaste(benchmark::State& state) {
   for (int x = 0; x < 640; ++x) canvas.setPixel(x, 400, x & 15);
   std::vector<std::uint8_t> buffer(imageBytes(31, 31));
   for (auto _ : state) {
-    captureImage(canvas, 17, 385, 47, 415, buffer);
-    pasteImage(canvas, 400, 200, buffer, PasteAction::Copy);
+    (void)captureImage(canvas, 17, 385, 47, 415, buffer);
+    (void)pasteImage(canvas, 400, 200, buffer, PasteAction::Copy);
     benchmark::DoNotOptimize(canvas.pixels());
   }
 }
@@ -59,10 +59,10 @@ void BM_PointerHideAndShow(benchmark::State& state) {
   drawLine(canvas, 5, 10, 15, 10, 15);
   drawLine(canvas, 10, 5, 10, 15, 15);
   std::vector<std::uint8_t> pointer(imageBytes(13, 13));
-  captureImage(canvas, 4, 4, 16, 16, pointer);
+  (void)captureImage(canvas, 4, 4, 16, 16, pointer);
   for (auto _ : state) {
-    pasteImage(canvas, 300, 200, pointer, PasteAction::Xor);
-    pasteImage(canvas, 300, 200, pointer, PasteAction::Xor);
+    (void)pasteImage(canvas, 300, 200, pointer, PasteAction::Xor);
+    (void)pasteImage(canvas, 300, 200, pointer, PasteAction::Xor);
     benchmark::DoNotOptimize(canvas.pixels());
   }
 }

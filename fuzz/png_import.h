@@ -72,7 +72,7 @@ inline std::string checkPngImport(std::span<const std::uint8_t> input) {
   if (file.size() != kStripFileBytes || !checkStripFile(file).ok())
     return "an imported strip does not make a valid file";
   FrameStore loaded;
-  framesFromStripFile(file, loaded);
+  if (!framesFromStripFile(file, loaded).ok()) return "the written file does not load";
   if (!(spriteFramesFrom(loaded) == frames)) return "the written file loads different frames";
 
   // Drawn again at the strip's own scale, the frames give the picture back.

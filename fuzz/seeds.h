@@ -71,13 +71,13 @@ inline std::vector<std::uint8_t> pngOf(const StripPixels& strip, int bitDepth,
                                        std::optional<int> transparent = std::nullopt,
                                        std::span<const Rgb> palette = spriteColours()) {
   std::vector<std::uint8_t> out;
-  encodeIndexedPng({.width = strip.width,
-                    .height = strip.height,
-                    .pixels = strip.pixels,
-                    .palette = palette,
-                    .bitDepth = bitDepth,
-                    .transparentIndex = transparent},
-                   out);
+  (void)encodeIndexedPng({.width = strip.width,
+                          .height = strip.height,
+                          .pixels = strip.pixels,
+                          .palette = palette,
+                          .bitDepth = bitDepth,
+                          .transparentIndex = transparent},
+                         out);
   return out;
 }
 

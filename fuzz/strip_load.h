@@ -68,7 +68,7 @@ inline std::string checkStripLoad(std::span<const std::uint8_t> bytes) {
   if (saved.size() != kStripFileBytes) return "a save is not 12,007 bytes";
   if (!checkStripFile(saved).ok()) return "a saved file fails the check";
   FrameStore again = patternedFrames();
-  framesFromStripFile(saved, again);
+  if (!framesFromStripFile(saved, again).ok()) return "a saved file does not load";
   if (!sameFrames(frames, again, 1, kSpriteFrames)) return "save and load changed the frames";
   return "";
 }

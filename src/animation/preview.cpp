@@ -76,8 +76,9 @@ void previewTick(Editor& editor) {
   if (s.previewFrame > s.endFrame) s.previewFrame = s.startFrame;
   // The thumbnail with the blank row above it and the blank column to its right.
   const int left = 32 * s.previewFrame - 15;
+  // The box lies on the screen and the buffer holds what was just captured.
   if (captureImage(editor.canvas, left, 385, left + 30, 415, s.previewBuffer) == ImageStatus::Ok)
-    pasteImage(editor.canvas, kBoxX, kBoxY, s.previewBuffer, PasteAction::Copy);
+    (void)pasteImage(editor.canvas, kBoxX, kBoxY, s.previewBuffer, PasteAction::Copy);
   s.stepRequested = 0.0f;
 }
 

@@ -52,7 +52,7 @@ std::optional<FrameRange> parseFrameRange(std::string_view text, std::string& er
 // The 16 colours of the editor, in index order.
 std::span<const Rgb> spriteColours();
 
-struct StripPixels {
+struct [[nodiscard]] StripPixels {
   int width = 0;
   int height = 0;
   std::vector<std::uint8_t> pixels;  // colour indices, row by row

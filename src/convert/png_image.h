@@ -34,7 +34,7 @@ enum class PngFailure {
   Io,            // reading or writing failed midway
 };
 
-struct PngResult {
+struct [[nodiscard]] PngResult {
   std::string error;  // empty on success
   PngFailure failure = PngFailure::None;
   explicit operator bool() const { return error.empty(); }

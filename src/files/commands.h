@@ -15,7 +15,7 @@ namespace vgasprite {
 
 // --- The strip file on the editor's screen ------------------------------------------------
 
-struct StripLoadResult {
+struct [[nodiscard]] StripLoadResult {
   FileResult file;   // opening and reading
   StripCheck check;  // the content, once read
   bool ok() const { return file.ok() && check.ok(); }

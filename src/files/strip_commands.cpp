@@ -58,7 +58,7 @@ std::filesystem::path typedFilePath(const Editor& editor) {
 
 FileResult saveStripFile(Editor& editor, const WriteOptions& options) {
   std::vector<std::uint8_t>& buffer = editor.state.stripBuffer;
-  captureStrip(editor.canvas, buffer);
+  (void)captureStrip(editor.canvas, buffer);  // the strip lies on the screen, the buffer holds it
   return writeFile(typedFilePath(editor), stripFileFromBuffer(buffer), options);
 }
 
@@ -76,7 +76,7 @@ StripLoadResult loadStripFile(Editor& editor, const std::filesystem::path& path)
 
   editor.frameListener->framesReplacing(editor);
   copyPayloadToStripBuffer(read.bytes, result.check, editor.state.stripBuffer);
-  pasteStrip(editor.canvas, editor.state.stripBuffer);
+  (void)pasteStrip(editor.canvas, editor.state.stripBuffer);  // its size was checked above
   editor.state.currentFrame = 1;
   for (int f = 1; f <= kSpriteFrames; ++f) {
     for (int x = 1; x <= kFrameSize; ++x) {

@@ -34,7 +34,7 @@ StripCheck checkStripFile(std::span<const std::uint8_t> fileBytes) {
   } else if (check.length < kImageHeaderBytes) {
     check.problem = StripProblem::NoImageHeader;
   } else {
-    readImageHeader(fileBytes.subspan(kStripHeaderBytes), check.image);
+    (void)readImageHeader(fileBytes.subspan(kStripHeaderBytes), check.image);  // length >= 4
     if (check.image.width > kStripMaxImageWidth)
       check.problem = StripProblem::ImageTooWide;
     else if (check.image.height > kStripMaxImageHeight)
@@ -116,7 +116,7 @@ std::vector<std::uint8_t> stripFileFromFrames(const FrameStore& frames,
   std::vector<std::uint8_t> buffer(kStripBufferBytes, 0);
   const std::size_t rest = std::min(payloadRest.size(), kStripPayloadBytes - kStripImageBytes);
   std::copy_n(payloadRest.begin(), rest, buffer.begin() + kStripImageBytes);
-  captureStrip(scratch, buffer);
+  (void)captureStrip(scratch, buffer);  // a whole screen and a whole strip buffer
   return stripFileFromBuffer(buffer);
 }
 
@@ -137,7 +137,7 @@ StripCheck framesFromStripFile(std::span<const std::uint8_t> fileBytes, FrameSto
   std::vector<std::uint8_t> buffer(kStripBufferBytes, 0);
   copyPayloadToStripBuffer(fileBytes, check, buffer);
   Canvas scratch;
-  pasteStrip(scratch, buffer);
+  (void)pasteStrip(scratch, buffer);  // its size was checked above
   for (int f = 1; f <= kSpriteFrames; ++f)
     for (int x = 1; x <= kFrameSize; ++x)
       for (int y = 1; y <= kFrameSize; ++y)

@@ -63,7 +63,7 @@ enum class StripProblem {
   ImageLargerThanPayload,  // 4 + height * 4 * ceil(width / 8) above `length`
 };
 
-struct StripCheck {
+struct [[nodiscard]] StripCheck {
   StripProblem problem = StripProblem::None;
   std::uint16_t length = 0;  // valid from the header on
   ImageHeader image{0, 0};   // valid once the image words are in the payload

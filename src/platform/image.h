@@ -13,10 +13,10 @@ namespace vgasprite {
 
 enum class PasteAction { Copy, Xor };
 
-enum class ImageStatus {
-  Ok,
-  OutsideScreen,   // the rectangle does not lie wholly on the screen
-  BufferTooSmall,  // the buffer cannot hold the header or the rows it announces
+enum class [[nodiscard]] ImageStatus{
+    Ok,
+    OutsideScreen,   // the rectangle does not lie wholly on the screen
+    BufferTooSmall,  // the buffer cannot hold the header or the rows it announces
 };
 
 struct ImageHeader {
@@ -41,5 +41,8 @@ ImageStatus captureImage(const Canvas& canvas, int x1, int y1, int x2, int y2,
 // Puts the image with its top-left pixel at (x, y); checks everything before drawing.
 ImageStatus pasteImage(Canvas& canvas, int x, int y, std::span<const std::uint8_t> buffer,
                        PasteAction action);
+// The same, except that the part of the image off the screen is left out instead of refused.
+ImageStatus pasteImageClipped(Canvas& canvas, int x, int y, std::span<const std::uint8_t> buffer,
+                              PasteAction action);
 
 }  // namespace vgasprite

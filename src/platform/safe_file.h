@@ -45,7 +45,7 @@ enum class FileStep {
   Rename,
 };
 
-struct FileResult {
+struct [[nodiscard]] FileResult {
   std::optional<FileStep> failedStep;  // empty on success
   int errorNumber = 0;                 // errno of the failure, 0 when `detail` says it
   std::string detail;                  // the cause in words where no errno fits
@@ -92,7 +92,7 @@ bool createPrivateFolders(const std::filesystem::path& folder, std::error_code& 
 
 // --- Reading --------------------------------------------------------------------------------
 
-struct ReadResult {
+struct [[nodiscard]] ReadResult {
   FileResult status;
   std::vector<std::uint8_t> bytes;
 };

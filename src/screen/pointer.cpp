@@ -15,23 +15,8 @@ namespace {
 // reports x above 633 would put the rectangle past the right edge; there the part off the
 // screen is left out, so that hide and show still cancel and the arms stay visible.
 void xorPointer(Editor& editor, int x, int y) {
-  const std::vector<std::uint8_t>& image = editor.state.pointerImage;
-  if (pasteImage(editor.canvas, x, y, image, PasteAction::Xor) != ImageStatus::OutsideScreen)
-    return;
-  ImageHeader header{};
-  if (readImageHeader(image, header) != ImageStatus::Ok) return;
-  const std::size_t rowBytes = planeRowBytes(header.width);
-  if (image.size() < imageBytes(header.width, header.height)) return;
-  for (int row = 0; row < header.height; ++row) {
-    const std::uint8_t* planes = image.data() + kImageHeaderBytes + row * 4 * rowBytes;
-    for (int col = 0; col < header.width; ++col) {
-      int colour = 0;
-      for (int k = 0; k < 4; ++k)
-        if (planes[k * rowBytes + col / 8] & (0x80 >> (col % 8))) colour |= 1 << k;
-      if (colour != 0 && editor.canvas.contains(x + col, y + row))
-        editor.canvas.setPixel(x + col, y + row, editor.canvas.getPixel(x + col, y + row) ^ colour);
-    }
-  }
+  // The image is the one buildPointerImage captured, so it is whole.
+  (void)pasteImageClipped(editor.canvas, x, y, editor.state.pointerImage, PasteAction::Xor);
 }
 
 }  // namespace
@@ -42,8 +27,9 @@ void buildPointerImage(Editor& editor) {
   drawLine(canvas, 11, 10, 15, 10, 15);
   drawLine(canvas, 10, 5, 10, 9, 15);
   drawLine(canvas, 10, 11, 10, 15, 15);
-  captureImage(canvas, 4, 4, 16, 16, editor.state.pointerImage);
-  pasteImage(canvas, 4, 4, editor.state.pointerImage, PasteAction::Xor);
+  // A fixed rectangle on the screen, into a buffer made for it: neither can fail.
+  (void)captureImage(canvas, 4, 4, 16, 16, editor.state.pointerImage);
+  (void)pasteImage(canvas, 4, 4, editor.state.pointerImage, PasteAction::Xor);
 }
 
 void showPointer(Editor& editor) {

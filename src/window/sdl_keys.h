@@ -14,7 +14,7 @@ namespace vgasprite {
 
 enum class KeyDownAction { None, Key, ToggleFullScreen };
 
-struct KeyDownResult {
+struct [[nodiscard]] KeyDownResult {
   KeyDownAction action = KeyDownAction::None;
   std::string key;  // for KeyDownAction::Key
   bool operator==(const KeyDownResult&) const = default;
