@@ -137,6 +137,33 @@ TEST(ScriptErrors, AnOutputThatCannotBeWrittenStopsTheRunAndLeavesNothing) {
   EXPECT_EQ(left, std::vector<std::string>{"taken"}) << "no temporary file stays behind";
 }
 
+// A failed command ends the editor as every other ending does: the unsaved frames are kept, and
+// nothing after the failure runs, whether it came during the run or after the editor ended.
+TEST(ScriptErrors, AFailedOutputEndsThroughTheEditorsOwnEnding) {
+  const struct {
+    const char* name;
+    const char* script;
+  } cases[] = {
+      {"during the run", "mouse 120 120 left\npass\ndump missing/screen.raw\nstate after.txt\n"},
+      {"after Esc",
+       "mouse 120 120 left\npass\nkey esc\npass\ndump missing/screen.raw\n"
+       "state after.txt\n"},
+  };
+  for (const auto& c : cases) {
+    const fs::path folder = outputFolder();
+    const ScriptRun run = runIn(folder, c.script);
+    EXPECT_EQ(run.status, 2) << c.name;
+    EXPECT_NE(run.error.find("missing/screen.raw"), std::string::npos) << c.name << run.error;
+    EXPECT_FALSE(fs::exists(folder / "after.txt")) << c.name;
+    const fs::path kept = folder / "vgasprite" / "recovered";
+    ASSERT_TRUE(fs::is_directory(kept)) << c.name << ": no recovery copy";
+    bool copy = false;
+    for (const auto& entry : fs::directory_iterator(kept))
+      copy = copy || entry.path().extension() == ".qba";
+    EXPECT_TRUE(copy) << c.name;
+  }
+}
+
 TEST(ScriptErrors, AnUnreadableScriptFile) {
   const fs::path folder = outputFolder();
   ::testing::internal::CaptureStderr();

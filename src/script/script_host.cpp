@@ -23,11 +23,6 @@ namespace {
 // would, so the editor's own ending (the recovery copy) still runs.
 [[noreturn]] void scriptFinished() { throw ProgramEnd{0}; }
 
-// A command could not be carried out (an output that cannot be written).
-struct ScriptFailure {
-  std::string message;
-};
-
 class ScriptHost : public Host {
  public:
   ScriptHost(const std::vector<ScriptCommand>& commands, const ScriptOptions& options)
@@ -74,7 +69,7 @@ class ScriptHost : public Host {
     reachedOut_ = true;
     while (keys_.empty()) {
       if (next_ >= commands_.size()) scriptFinished();
-      run(commands_[next_++]);
+      runOrEnd(commands_[next_++]);
     }
   }
 
@@ -100,11 +95,15 @@ class ScriptHost : public Host {
   void passChangedNothing() override { changedNothing_ = true; }
   std::int64_t passesSkipped() const { return skipped_; }
 
-  // The editor ended itself: the commands up to the next pass may still record the last state.
+  // The editor ended: the commands up to the next pass may still record the last state, unless
+  // it ended because a command failed.
   void editorEnded(int) override {
-    while (next_ < commands_.size() && commands_[next_].op != ScriptOp::Pass)
-      run(commands_[next_++]);
+    while (failure_.empty() && next_ < commands_.size() && commands_[next_].op != ScriptOp::Pass)
+      failure_ = run(commands_[next_++]);
   }
+
+  // "script:LINE: message" of the command that could not be carried out; empty when none failed.
+  const std::string& failure() const { return failure_; }
 
  private:
   void runUntilPass() {
@@ -115,11 +114,19 @@ class ScriptHost : public Host {
         ticksLeft_ = command.ticks;
         return;
       }
-      run(command);
+      runOrEnd(command);
     }
   }
 
-  void run(const ScriptCommand& command) {
+  // A command that cannot be carried out (an output that cannot be written) ends the editor
+  // with the script error status, through the editor's own ending like every other end.
+  void runOrEnd(const ScriptCommand& command) {
+    failure_ = run(command);
+    if (!failure_.empty()) throw ProgramEnd{kScriptErrorStatus};
+  }
+
+  // Returns "script:LINE: message" when the command could not be carried out, else "".
+  std::string run(const ScriptCommand& command) {
     std::string error;
     switch (command.op) {
       case ScriptOp::NoMouse:
@@ -149,8 +156,8 @@ class ScriptHost : public Host {
         setEditorMode(*editor_, command.mode);
         break;
     }
-    if (!error.empty())
-      throw ScriptFailure{"script:" + std::to_string(command.line) + ": " + error};
+    if (error.empty()) return "";
+    return "script:" + std::to_string(command.line) + ": " + error;
   }
 
   const std::vector<ScriptCommand>& commands_;
@@ -166,6 +173,7 @@ class ScriptHost : public Host {
   std::deque<std::string> keys_;
   const Canvas* canvas_ = nullptr;
   Editor* editor_ = nullptr;
+  std::string failure_;
 };
 
 }  // namespace
@@ -190,11 +198,8 @@ ScriptRun runScriptText(std::string_view text, PassHandlers& handlers,
   editor->fileToOpen = options.open;
   host.watch(*editor);
   ScriptRun run;
-  try {
-    run.status = runEditor(*editor, handlers);
-  } catch (const ScriptFailure& failure) {
-    run = {kScriptErrorStatus, failure.message, 0};
-  }
+  run.status = runEditor(*editor, handlers);
+  if (!host.failure().empty()) run = {kScriptErrorStatus, host.failure(), 0};
   run.passesSkipped = host.passesSkipped();
   return run;
 }
