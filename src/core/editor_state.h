@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -23,15 +24,28 @@ inline constexpr std::size_t kPointerImageBytes = 108;  // 13 x 13
 inline constexpr std::size_t kPreviewBufferBytes = 2000;
 inline constexpr std::size_t kStripBufferBytes = 16000;
 
-// 13 frames of 32 x 32 colour indices; only cells 1..30 of frames 1..12 are ever used.
+// 13 frames of 32 x 32 colour indices; only cells 1..30 of frames 1..12 are ever used (and
+// column 0, which the column-pass key has always written to). Builds without NDEBUG, the
+// sanitizer preset among them, check every index.
 class FrameStore {
  public:
-  std::int16_t& at(int frame, int x, int y) { return cells_[frame][x][y]; }
-  std::int16_t at(int frame, int x, int y) const { return cells_[frame][x][y]; }
+  static constexpr int kFrames = 13, kSide = 32;
+
+  std::int16_t& at(int frame, int x, int y) {
+    assert(holds(frame, x, y));
+    return cells_[frame][x][y];
+  }
+  std::int16_t at(int frame, int x, int y) const {
+    assert(holds(frame, x, y));
+    return cells_[frame][x][y];
+  }
   bool operator==(const FrameStore&) const = default;
 
  private:
-  std::int16_t cells_[13][32][32] = {};
+  static constexpr bool holds(int frame, int x, int y) {
+    return frame >= 0 && frame < kFrames && x >= 0 && x < kSide && y >= 0 && y < kSide;
+  }
+  std::int16_t cells_[kFrames][kSide][kSide] = {};
 };
 
 // Calls visit(x, y) for the cells 1..30 x 1..30 of a frame, column by column (x outer), the
