@@ -410,9 +410,9 @@ TEST(WindowBell, SquareWaveIsShortQuietAndStartsWithoutAClick) {
 // Dropped files and the title
 
 TEST(WindowTitle, NamesTheFileThenTheProgram) {
-  EXPECT_EQ(windowTitle("/home/u/sprites/ship.qba"), "ship.qba \u2013 vgasprite");
-  EXPECT_EQ(windowTitle("Größe.QBA"), "Größe.QBA \u2013 vgasprite");
-  EXPECT_EQ(windowTitle("bad\xff.qba"), "bad\uFFFD.qba \u2013 vgasprite");
+  EXPECT_EQ(windowTitle("/home/u/sprites/ship.qba"), "ship.qba - vgasprite");
+  EXPECT_EQ(windowTitle("Größe.QBA"), "Größe.QBA - vgasprite");
+  EXPECT_EQ(windowTitle("bad\xff.qba"), "bad\uFFFD.qba - vgasprite");
   EXPECT_EQ(windowTitle(""), "vgasprite");
 }
 
@@ -468,7 +468,7 @@ TEST(WindowDrop, ADroppedSpriteIsOpenedAsLoadOpensIt) {
         ASSERT_EQ(loaded.at(f, x, y), sprite.at(f, x, y))
             << "frame " << f << " cell " << x << "," << y;
   EXPECT_EQ(editorFolder, fs::absolute(folder).lexically_normal());
-  EXPECT_EQ(title, "ship.qba \u2013 vgasprite");
+  EXPECT_EQ(title, "ship.qba - vgasprite");
   EXPECT_TRUE(fs::is_empty(folder / "state")) << "the loaded frames are no unsaved work";
 }
 

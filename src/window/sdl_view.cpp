@@ -35,7 +35,8 @@ std::string windowTitle(const std::filesystem::path& file) {
     rest.remove_prefix(length);
   }
   const std::string program(kProgramTitle);
-  return title.empty() ? program : title + " \xE2\x80\x93 " + program;
+  // An ASCII separator: without a UTF-8 locale X keeps only ASCII titles as they are.
+  return title.empty() ? program : title + " - " + program;
 }
 
 CanvasPoint canvasPointAt(const ViewRect& view, int canvasWidth, int canvasHeight, double outputX,
