@@ -447,8 +447,8 @@ TEST(ComfortUndo, TheFileOpenedAtStartIsWhereTheHistoryBegins) {
   const Outputs saved = run(kPattern + click(172, 440) + "type start\n" + pass());
   const Outputs opened = run(comfort("key ctrl+z\n" + pass(2)), false, fs::path("start.qba"));
   EXPECT_SAME_FRAMES(opened, saved, "");
-  const Outputs changed = run(comfort(click(390, 400) + "key ctrl+z\n" + pass()), false,
-                              fs::path("start.qba"));
+  const Outputs changed =
+      run(comfort(click(390, 400) + "key ctrl+z\n" + pass()), false, fs::path("start.qba"));
   EXPECT_SAME_FRAMES(changed, saved, "");
 }
 
