@@ -229,7 +229,7 @@ class Soak {
                          std::to_string(current) + " holds " +
                          std::to_string(frames.at(current, x, y)));
         for (int f = 1; f <= kSpriteFrames; ++f) {
-          const int px = stripPixelX(f, x), py = stripPixelY(y);
+          const int px = thumbnailPixelX(f, x), py = thumbnailPixelY(y);
           if (!underPointer(px, py) && canvas.getPixel(px, py) != frames.at(f, x, y))
             fail(pass, "thumbnail " + std::to_string(f) + " pixel (" + std::to_string(x) + "," +
                            std::to_string(y) + ") shows " +

@@ -10,7 +10,7 @@ namespace vgasprite {
 
 namespace {
 
-constexpr int kBoxX = 400, kBoxY = 200;
+constexpr int kBoxX = kPreviewX1, kBoxY = kPreviewY1;
 
 void printSpeedReadout(Editor& editor) {
   editor.canvas.setCursor(12, 51);
@@ -25,12 +25,14 @@ void noiseFiveTimes(Editor& editor) {
 
 void handleSpeedButtons(Editor& editor) {
   EditorState& s = editor.state;
-  if (leftButtonActs(editor, s.widgets.fasterButton, 5, 5, Repeat::Yes)) {
+  if (leftButtonActs(editor, s.widgets.fasterButton, kHitZones.fasterButton.x,
+                     kHitZones.fasterButton.y, Repeat::Yes)) {
     --s.speed;
     if (s.speed < 2) s.speed = 2;
     printSpeedReadout(editor);
   }
-  if (leftButtonActs(editor, s.widgets.slowerButton, 5, 5, Repeat::Yes)) {
+  if (leftButtonActs(editor, s.widgets.slowerButton, kHitZones.slowerButton.x,
+                     kHitZones.slowerButton.y, Repeat::Yes)) {
     ++s.speed;
     if (s.speed > 99) s.speed = 99;
     printSpeedReadout(editor);
@@ -39,7 +41,8 @@ void handleSpeedButtons(Editor& editor) {
 
 void handlePreviewButtons(Editor& editor) {
   EditorState& s = editor.state;
-  if (leftButtonActs(editor, s.widgets.playButton, 10, 10)) {
+  if (leftButtonActs(editor, s.widgets.playButton, kHitZones.playButton.x,
+                     kHitZones.playButton.y)) {
     noiseFiveTimes(editor);
     editor.canvas.fillBox(kBoxX, kBoxY, kBoxX + 30, kBoxY + 30, 0);
     s.animationPaused = 0;
@@ -51,13 +54,15 @@ void handlePreviewButtons(Editor& editor) {
     (void)editor.host.readKey();
     showPointer(editor);
   }
-  if (leftButtonActs(editor, s.widgets.stopButton, 10, 10)) {
+  if (leftButtonActs(editor, s.widgets.stopButton, kHitZones.stopButton.x,
+                     kHitZones.stopButton.y)) {
     noiseFiveTimes(editor);
     s.previewFrame = 0;
     s.animationTick = 10;
     s.animationRunning = 0;
   }
-  if (leftButtonActs(editor, s.widgets.pauseButton, 10, 10)) {
+  if (leftButtonActs(editor, s.widgets.pauseButton, kHitZones.pauseButton.x,
+                     kHitZones.pauseButton.y)) {
     if (s.animationPaused == 0) {
       s.animationPaused = 1;
       s.stepRequested = 0.0f;
@@ -75,9 +80,10 @@ void previewTick(Editor& editor) {
   if (s.animationTick % s.speed == 0) ++s.previewFrame;
   if (s.previewFrame > s.endFrame) s.previewFrame = s.startFrame;
   // The thumbnail with the blank row above it and the blank column to its right.
-  const int left = 32 * s.previewFrame - 15;
+  const int left = thumbnailLeft(s.previewFrame) + 1;
   // The box lies on the screen and the buffer holds what was just captured.
-  if (captureImage(editor.canvas, left, 385, left + 30, 415, s.previewBuffer) == ImageStatus::Ok)
+  if (captureImage(editor.canvas, left, kThumbnailTop + 1, left + 30, kThumbnailBottom - 1,
+                   s.previewBuffer) == ImageStatus::Ok)
     (void)pasteImage(editor.canvas, kBoxX, kBoxY, s.previewBuffer, PasteAction::Copy);
   s.stepRequested = 0.0f;
 }

@@ -15,7 +15,7 @@ namespace {
 constexpr int kSlotColour = 8, kStartColour = 1, kEndColour = 14;
 
 void fillSlot(Editor& editor, int frame, int colour) {
-  editor.canvas.fillBox(32 * frame - 8, 419, 32 * frame + 8, 423, colour);
+  fillMarkerSlot(editor.canvas, frame, colour);
 }
 
 // Every slot but the one of `kept` in the plain colour, then slot `frame` in `colour`.
@@ -41,12 +41,14 @@ void refuseWhileRunning(Editor& editor) {
 
 bool pointerOverSlot(const Editor& editor, int frame) {
   const EditorState& s = editor.state;
-  return std::abs(32 * frame - s.mouseX) < 8 && std::abs(421 - s.mouseY) < 3;
+  // Strictly inside the slot's box, centred on ballX and the middle row.
+  return std::abs(ballX(frame) - s.mouseX) < 8 &&
+         std::abs((kMarkerSlotTop + kMarkerSlotBottom) / 2 - s.mouseY) < 3;
 }
 
 bool pointerOverThumbnail(const Editor& editor, int frame) {
   const EditorState& s = editor.state;
-  return std::abs(32 * frame - s.mouseX) < 15 && std::abs(400 - s.mouseY) < 15;
+  return std::abs(ballX(frame) - s.mouseX) < 15 && std::abs(kStripCentreY - s.mouseY) < 15;
 }
 
 void handleMarkerRow(Editor& editor) {

@@ -8,17 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "core/layout.h"
+
 namespace vgasprite {
 
 inline constexpr int kFrameSize = 30;     // cells 1..30 in x and y
 inline constexpr int kSpriteFrames = 10;  // frames 1..10
 inline constexpr int kScratchFrame = 11;  // work copy of the flips
 inline constexpr int kUndoFrame = 12;     // the undo snapshot
-inline constexpr int kStripCentreY = 400;
-
-// The pointer range given to the pointer source, and the clamp applied to what it reports.
-inline constexpr int kMouseRangeX1 = 0, kMouseRangeY1 = 0, kMouseRangeX2 = 630, kMouseRangeY2 = 478;
-inline constexpr int kPointerMinX = 6, kPointerMaxX = 634, kPointerMinY = 6, kPointerMaxY = 473;
 
 inline constexpr std::size_t kPointerImageBytes = 108;  // 13 x 13
 inline constexpr std::size_t kPreviewBufferBytes = 2000;
@@ -55,25 +52,6 @@ void forEachCell(Visit&& visit) {
   for (int x = 1; x <= kFrameSize; ++x)
     for (int y = 1; y <= kFrameSize; ++y) visit(x, y);
 }
-
-// The fixed centre of a button, read by every hit test.
-struct WidgetCentre {
-  std::int16_t x = 0;
-  std::int16_t y = 0;
-  bool operator==(const WidgetCentre&) const = default;
-};
-
-struct WidgetCentres {
-  WidgetCentre playButton, stopButton, pauseButton, fasterButton, slowerButton;
-  WidgetCentre pointButton, lineButton, boxButton, filledBoxButton;
-  WidgetCentre circleButton, filledCircleButton, ellipseButton, filledEllipseButton;
-  WidgetCentre flipLeftRightButton, flipTopBottomButton, mirrorLeftRightButton,
-      mirrorTopBottomButton;
-  WidgetCentre undoButton, helpButton;
-  WidgetCentre leftArrow, rightArrow, downArrow, upArrow;
-  WidgetCentre newButton, loadButton, saveButton, quitButton;
-  bool operator==(const WidgetCentres&) const = default;
-};
 
 struct EditorState {
   std::int16_t currentFrame = 1;
@@ -131,6 +109,9 @@ struct EditorState {
 // The strict hit test of every button: |mouseX - cx| < tx and |mouseY - cy| < ty.
 inline bool pointerOver(const EditorState& s, WidgetCentre c, int tx, int ty) {
   return std::abs(s.mouseX - c.x) < tx && std::abs(s.mouseY - c.y) < ty;
+}
+inline bool pointerOver(const EditorState& s, WidgetCentre c, HitZone zone) {
+  return pointerOver(s, c, zone.x, zone.y);
 }
 
 }  // namespace vgasprite

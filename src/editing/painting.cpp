@@ -18,8 +18,8 @@ namespace {
 // The cell index along one axis whose centre 12c lies strictly within 6 pixels of p, or 0.
 // The shared border lines 12c + 6 belong to no cell.
 int cellAt(int p) {
-  const int c = (p + 6) / 12;
-  if (c < 1 || c > kFrameSize || std::abs(12 * c - p) >= 6) return 0;
+  const int c = (p + kCellHalf) / kCellPitch;
+  if (c < 1 || c > kFrameSize || std::abs(cellCentre(c) - p) >= kCellHalf) return 0;
   return c;
 }
 

@@ -86,13 +86,16 @@ void drawToolFrames(Editor& editor) {
 }
 
 void handleUndoButton(Editor& editor) {
-  if (leftButtonActs(editor, editor.state.widgets.undoButton, 20, 10)) restoreUndo(editor);
+  if (leftButtonActs(editor, editor.state.widgets.undoButton, kHitZones.undoButton.x,
+                     kHitZones.undoButton.y))
+    restoreUndo(editor);
 }
 
 void handleToolButtons(Editor& editor) {
   EditorState& s = editor.state;
   for (const ToolButton& button : kButtonOrder)
-    if (pointerOver(s, s.widgets.*button.widget, 10, 10)) selectTool(editor, button.flag);
+    if (pointerOver(s, s.widgets.*button.widget, kHitZones.toolButton))
+      selectTool(editor, button.flag);
   if (s.toolButtonHit == 1) {
     takeUndoSnapshot(editor);
     s.toolButtonHit = 0;

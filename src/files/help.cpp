@@ -96,7 +96,8 @@ void showHelp(Editor& editor) {
 }
 
 PassOutcome handleHelpButton(Editor& editor) {
-  if (!leftButtonActs(editor, editor.state.widgets.helpButton, 10, 10))
+  if (!leftButtonActs(editor, editor.state.widgets.helpButton, kHitZones.helpButton.x,
+                      kHitZones.helpButton.y))
     return PassOutcome::Continue;
   showHelp(editor);
   return PassOutcome::RestartMainLoop;

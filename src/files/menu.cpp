@@ -2,6 +2,7 @@
 #include "files/commands.h"
 #include "platform/cp437.h"
 #include "platform/draw.h"
+#include "screen/chrome.h"
 #include "screen/grid.h"
 #include "screen/pointer.h"
 #include "screen/status.h"
@@ -10,11 +11,8 @@ namespace vgasprite {
 
 namespace {
 
-void clearInfoPanel(Canvas& canvas) { canvas.fillBox(468, 5, 636, 476, 0); }
-
 void drawThumbnailOutlines(Canvas& canvas, int colour) {
-  for (int f = 1; f <= kSpriteFrames; ++f)
-    drawBox(canvas, 32 * f - 16, kStripY1, 32 * f + 16, kStripY2, colour);
+  for (int f = 1; f <= kSpriteFrames; ++f) outlineThumbnail(canvas, f, colour);
 }
 
 std::string shownFileName(const Editor& editor) {

@@ -4,6 +4,7 @@
 
 #include "files/commands.h"
 #include "platform/cp437.h"
+#include "screen/chrome.h"
 #include "screen/grid.h"
 
 namespace vgasprite {
@@ -14,8 +15,6 @@ constexpr int kPanelColumn = 60;
 constexpr int kPanelWidth = 20;  // columns 60..79 lie inside the panel's frame
 constexpr int kPanelLastRow = 26;
 constexpr int kNameLines = 3;
-
-void clearInfoPanel(Canvas& canvas) { canvas.fillBox(468, 5, 636, 476, 0); }
 
 // Splits code page 437 text into panel lines at blanks; a word longer than a line is cut.
 std::vector<std::string> wrapWords(std::string_view text) {

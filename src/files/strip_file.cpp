@@ -112,7 +112,7 @@ std::vector<std::uint8_t> stripFileFromFrames(const FrameStore& frames,
   for (int f = 1; f <= kSpriteFrames; ++f)
     for (int x = 1; x <= kFrameSize; ++x)
       for (int y = 1; y <= kFrameSize; ++y)
-        scratch.setPixel(stripPixelX(f, x), stripPixelY(y), frames.at(f, x, y));
+        scratch.setPixel(thumbnailPixelX(f, x), thumbnailPixelY(y), frames.at(f, x, y));
   std::vector<std::uint8_t> buffer(kStripBufferBytes, 0);
   const std::size_t rest = std::min(payloadRest.size(), kStripPayloadBytes - kStripImageBytes);
   std::copy_n(payloadRest.begin(), rest, buffer.begin() + kStripImageBytes);

@@ -35,20 +35,16 @@ inline constexpr std::uint8_t kStripMarker = 0xFD;
 inline constexpr std::uint16_t kStripSegment = 0x0000;
 inline constexpr std::uint16_t kStripOffset = 54;
 
-// The captured rectangle of the thumbnail strip, both corners included.
-inline constexpr int kStripX1 = 16, kStripY1 = 384, kStripX2 = 336, kStripY2 = 416;
+// The captured rectangle is the thumbnail strip (kStripX1..kStripX2, kStripY1..kStripY2 of
+// core/layout.h), both corners included.
 inline constexpr int kStripImageWidth = kStripX2 - kStripX1 + 1;   // 321
 inline constexpr int kStripImageHeight = kStripY2 - kStripY1 + 1;  // 33
 inline constexpr std::size_t kStripImageBytes = imageBytes(kStripImageWidth, kStripImageHeight);
 // The largest image that still fits the 640 x 480 screen when pasted at (16, 384).
-inline constexpr int kStripMaxImageWidth = 640 - kStripX1;   // 624
-inline constexpr int kStripMaxImageHeight = 480 - kStripY1;  // 96
+inline constexpr int kStripMaxImageWidth = kScreenWidth - kStripX1;    // 624
+inline constexpr int kStripMaxImageHeight = kScreenHeight - kStripY1;  // 96
 
 inline constexpr std::string_view kStripExtension = ".qba";
-
-// The screen pixel that shows frame f (1..10), cell (x, y) (1..30) in the strip.
-constexpr int stripPixelX(int frame, int x) { return 32 * frame - 16 + x; }
-constexpr int stripPixelY(int y) { return 385 + y; }
 
 // --- Checking a whole file ----------------------------------------------------------------
 
@@ -104,7 +100,7 @@ ImageStatus pasteStrip(Canvas& canvas, std::span<const std::uint8_t> stripBuffer
 
 // Reads one cell back from the pasted strip.
 inline int readStripCell(const Canvas& canvas, int frame, int x, int y) {
-  return canvas.getPixel(stripPixelX(frame, x), stripPixelY(y));
+  return canvas.getPixel(thumbnailPixelX(frame, x), thumbnailPixelY(y));
 }
 
 // Frames 1..10 from a file's bytes exactly as Load reads them: checked first, then pasted with

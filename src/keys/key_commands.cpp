@@ -13,11 +13,9 @@ namespace vgasprite {
 
 namespace {
 
-constexpr int kBallY = 375;
-
 // A black circle over the ball's outer ring and a black fill inside it.
 void eraseMarkedFrameBall(Editor& editor) {
-  const int x = 32 * editor.state.markedFrame;
+  const int x = ballX(editor.state.markedFrame);
   drawCircle(editor.canvas, x, kBallY, 3.0f, 0);
   floodFill(editor.canvas, x, kBallY, 0, 0);
 }

@@ -32,10 +32,18 @@ void bar(Editor& editor, int x1, int y1, int x2, int y2) {
 
 }  // namespace
 
+void drawBevel(Canvas& canvas, int x1, int y1, int x2, int y2, int inner, int middle, int outer) {
+  drawBox(canvas, x1, y1, x2, y2, inner);
+  drawBox(canvas, x1 - 1, y1 - 1, x2 + 1, y2 + 1, middle);
+  drawBox(canvas, x1 - 2, y1 - 2, x2 + 2, y2 + 2, outer);
+}
+
 void drawButtonFrame(Editor& editor, int x1, int y1, int x2, int y2) {
-  drawBox(editor.canvas, x1, y1, x2, y2, 15);
-  drawBox(editor.canvas, x1 - 1, y1 - 1, x2 + 1, y2 + 1, 7);
-  drawBox(editor.canvas, x1 - 2, y1 - 2, x2 + 2, y2 + 2, 8);
+  drawBevel(editor.canvas, x1, y1, x2, y2, 15, 7, 8);
+}
+
+void clearInfoPanel(Canvas& canvas) {
+  canvas.fillBox(kInfoPanelX1, kInfoPanelY1, kInfoPanelX2, kInfoPanelY2, 0);
 }
 
 void drawButtonFace(Editor& editor, WidgetCentre c, int colour) {

@@ -13,13 +13,11 @@ namespace vgasprite {
 namespace {
 
 void nestedFrame(Editor& editor, int x1, int y1, int x2, int y2, int inner, int middle, int outer) {
-  drawBox(editor.canvas, x1, y1, x2, y2, inner);
-  drawBox(editor.canvas, x1 - 1, y1 - 1, x2 + 1, y2 + 1, middle);
-  drawBox(editor.canvas, x1 - 2, y1 - 2, x2 + 2, y2 + 2, outer);
+  drawBevel(editor.canvas, x1, y1, x2, y2, inner, middle, outer);
 }
 
 void markerSlot(Editor& editor, int frame, int colour) {
-  editor.canvas.fillBox(32 * frame - 8, 419, 32 * frame + 8, 423, colour);
+  fillMarkerSlot(editor.canvas, frame, colour);
 }
 
 void printAt(Editor& editor, int row, int column, std::string_view cp437) {
@@ -69,14 +67,15 @@ void drawChrome(Editor& editor) {
   drawPalette(editor);  // 1
 
   for (int f = 1; f <= kSpriteFrames; ++f) {  // 2
-    drawBox(canvas, 32 * f - 16, 384, 32 * f + 16, 416, 15);
+    outlineThumbnail(canvas, f, 15);
     markerSlot(editor, f, 8);
   }
 
   markerSlot(editor, s.startFrame, 1);  // 3
   markerSlot(editor, static_cast<int>(std::nearbyint(s.endFrame)), 14);
 
-  nestedFrame(editor, 399, 199, 431, 231, 15, 7, 8);  // 4
+  nestedFrame(editor, kPreviewX1 - 1, kPreviewY1 - 1, kPreviewX2 + 1, kPreviewY2 + 1, 15, 7,
+              8);  // 4
 
   w.leftArrow = at.leftArrow;  // 5
   drawLeftArrow(editor);
@@ -157,7 +156,7 @@ void drawChrome(Editor& editor) {
   drawBox(canvas, 14, 382, 338, 418, 8);
 
   const int c = s.currentFrame;  // 16
-  drawBox(canvas, 32 * c - 16, 384, 32 * c + 16, 416, 4);
+  outlineThumbnail(canvas, c, 4);
 
   markedFrameBall(editor);  // 17
 

@@ -19,7 +19,8 @@ int cellOutlineColour(int colour) {
 
 void drawGridCell(Editor& editor, int x, int y, int colour) {
   Canvas& canvas = editor.canvas;
-  const int x1 = 12 * x - 6, y1 = 12 * y - 6, x2 = 12 * x + 6, y2 = 12 * y + 6;
+  const int x1 = cellCentre(x) - kCellHalf, y1 = cellCentre(y) - kCellHalf;
+  const int x2 = cellCentre(x) + kCellHalf, y2 = cellCentre(y) + kCellHalf;
   const int outline = cellOutlineColour(colour);
   if (!canvas.contains(x1, y1) || !canvas.contains(x2, y2)) {
     canvas.fillBox(x1, y1, x2, y2, colour);
@@ -28,7 +29,7 @@ void drawGridCell(Editor& editor, int x, int y, int colour) {
   }
   // A full redraw draws 900 cells: write the finished cell, its ring in the outline colour and
   // the inside in the fill colour, row by row, instead of a fill and four sides over it.
-  constexpr int kSide = 13;
+  constexpr int kSide = 2 * kCellHalf + 1;
   std::uint8_t* row = canvas.pixels() + y1 * canvas.width() + x1;
   const auto fill = static_cast<std::uint8_t>(colour), ring = static_cast<std::uint8_t>(outline);
   std::memset(row, ring, kSide);
@@ -42,7 +43,7 @@ void drawGridCell(Editor& editor, int x, int y, int colour) {
 }
 
 void plotThumbnailPixel(Editor& editor, int frame, int x, int y, int colour) {
-  editor.canvas.setPixel(32 * frame - 16 + x, 385 + y, colour);
+  editor.canvas.setPixel(thumbnailPixelX(frame, x), thumbnailPixelY(y), colour);
 }
 
 void writeCell(Editor& editor, int frame, int x, int y, int colour) {
@@ -81,15 +82,23 @@ void drawAllFrames(Editor& editor) {
   }
 }
 
+void outlineThumbnail(Canvas& canvas, int frame, int colour) {
+  drawBox(canvas, thumbnailLeft(frame), kThumbnailTop, thumbnailRight(frame), kThumbnailBottom,
+          colour);
+}
+
+void fillMarkerSlot(Canvas& canvas, int frame, int colour) {
+  canvas.fillBox(markerSlotLeft(frame), kMarkerSlotTop, markerSlotRight(frame), kMarkerSlotBottom,
+                 colour);
+}
+
 void markCurrentThumbnail(Editor& editor) {
-  for (int f = 1; f <= kSpriteFrames; ++f)
-    drawBox(editor.canvas, 32 * f - 16, 384, 32 * f + 16, 416, 15);
-  const int c = editor.state.currentFrame;
-  drawBox(editor.canvas, 32 * c - 16, 384, 32 * c + 16, 416, 4);
+  for (int f = 1; f <= kSpriteFrames; ++f) outlineThumbnail(editor.canvas, f, 15);
+  outlineThumbnail(editor.canvas, editor.state.currentFrame, 4);
 }
 
 void markedFrameBall(Editor& editor) {
-  const int x = 32 * editor.state.markedFrame, y = 375;
+  const int x = ballX(editor.state.markedFrame), y = kBallY;
   for (const auto& [radius, colour] : {std::pair{3, 8}, {2, 7}, {1, 15}}) {
     drawCircle(editor.canvas, x, y, static_cast<float>(radius), colour);
     floodFill(editor.canvas, x, y, colour, colour);

@@ -4,6 +4,7 @@
 
 namespace vgasprite {
 
+class Canvas;
 struct Editor;
 
 int cellOutlineColour(int colour);
@@ -18,6 +19,9 @@ void redrawGrid(Editor& editor);
 void redrawThumbnail(Editor& editor, int frame);
 // All ten thumbnails, with the current frame's grid drawn during the pass over frame 1.
 void drawAllFrames(Editor& editor);
+// The box around frame f's thumbnail, and the marker slot under it, in the colour.
+void outlineThumbnail(Canvas& canvas, int frame, int colour);
+void fillMarkerSlot(Canvas& canvas, int frame, int colour);
 // The ten thumbnail outlines in 15, then the current frame's in 4.
 void markCurrentThumbnail(Editor& editor);
 // The ball above the marked frame.

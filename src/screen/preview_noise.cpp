@@ -9,8 +9,8 @@ namespace vgasprite {
 
 void fillPreviewNoise(Editor& editor) {
   static constexpr int kNoiseColours[4] = {15, 8, 7, 0};
-  for (int x = 400; x <= 430; ++x) {
-    for (int y = 200; y <= 230; ++y) {
+  for (int x = kPreviewX1; x <= kPreviewX2; ++x) {
+    for (int y = kPreviewY1; y <= kPreviewY2; ++y) {
       const int k = static_cast<int>(std::floor(4.0f * editor.random.nextRandom()));
       editor.canvas.setPixel(x, y, kNoiseColours[k]);
     }

@@ -3,6 +3,7 @@
 
 #include "core/editor.h"
 #include "platform/draw.h"
+#include "screen/chrome.h"
 #include "screen/pointer.h"
 
 namespace vgasprite {
@@ -50,9 +51,8 @@ void refreshStatus(Editor& editor) {
   printValueAt(canvas, 11, "Endframe: ", s.endFrame);
   // Pressed in while the preview plays, raised while it is stopped.
   const bool running = s.animationRunning == 1;
-  drawBox(canvas, 399, 199, 431, 231, running ? 8 : 15);
-  drawBox(canvas, 398, 198, 432, 232, 7);
-  drawBox(canvas, 397, 197, 433, 233, running ? 15 : 8);
+  drawBevel(canvas, kPreviewX1 - 1, kPreviewY1 - 1, kPreviewX2 + 1, kPreviewY2 + 1,
+            running ? 8 : 15, 7, running ? 15 : 8);
   if (!comfort) return;
   // The speed keys change the speed without a print of their own.
   canvas.setCursor(12, 51);

@@ -9,22 +9,23 @@ namespace vgasprite {
 
 struct Editor;
 
-// A menu entry's label on text row 28 and its hit zone: |mouseX - cx| < tolerance and
-// |mouseY - cy| < 10.
+// A menu entry's label on text row 28, with its centre and hit zone.
 struct MenuLabel {
   WidgetCentre WidgetCentres::*centre;
-  int tolerance;
+  HitZone zone;
   const char* label;
   int column;
 };
 
-inline constexpr MenuLabel kLoadLabel{&WidgetCentres::loadButton, 25, "Laden", 11};
-inline constexpr MenuLabel kQuitLabel{&WidgetCentres::quitButton, 30, "Ende", 32};
-inline constexpr MenuLabel kSaveLabel{&WidgetCentres::saveButton, 40, "Speichern", 18};
-inline constexpr MenuLabel kNewLabel{&WidgetCentres::newButton, 20, "Neu", 5};
+inline constexpr MenuLabel kLoadLabel{&WidgetCentres::loadButton, kHitZones.loadButton, "Laden",
+                                      11};
+inline constexpr MenuLabel kQuitLabel{&WidgetCentres::quitButton, kHitZones.quitButton, "Ende", 32};
+inline constexpr MenuLabel kSaveLabel{&WidgetCentres::saveButton, kHitZones.saveButton, "Speichern",
+                                      18};
+inline constexpr MenuLabel kNewLabel{&WidgetCentres::newButton, kHitZones.newButton, "Neu", 5};
 
 inline bool pointerOverLabel(const EditorState& s, const MenuLabel& label) {
-  return pointerOver(s, s.widgets.*label.centre, label.tolerance, 10);
+  return pointerOver(s, s.widgets.*label.centre, label.zone);
 }
 
 // The label printed again in colour 1 at row 28 and the column, with the pointer hidden.
