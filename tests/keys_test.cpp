@@ -151,6 +151,18 @@ TEST_F(KeysTest, DownArrowCopiesCurrentIntoMarkedFrameAndLeavesTheGrid) {
   EXPECT_EQ(editor.state.markedFrame, 4);
 }
 
+// A cell painted over its neighbours' rings shows its own ring on the shared edges; copying the
+// current frame onto itself must not redraw the grid and give the edges back to the neighbours.
+TEST_F(KeysTest, DownArrowOnTheMarkedFrameLeavesRingsPaintedOverNeighbours) {
+  makeCurrent(3);
+  editor.state.markedFrame = 3;
+  markedFrameBall(editor);
+  writeCell(editor, 3, 5, 5, 4);
+  const auto screen = wholeScreen(editor.canvas);
+  press(kDownArrowKey);
+  EXPECT_EQ(wholeScreen(editor.canvas), screen);
+}
+
 TEST_F(KeysTest, UpArrowCopiesMarkedFrameIntoCurrent) {
   makeCurrent(7);
   editor.state.markedFrame = 4;

@@ -35,7 +35,13 @@ void copyNextFrame(Editor& editor) {
 void copyIntoMarkedFrame(Editor& editor) {
   const int from = editor.state.currentFrame, to = editor.state.markedFrame;
   hidePointer(editor);
-  forEachCell([&](int x, int y) { writeCell(editor, to, x, y, editor.frames.at(from, x, y)); });
+  // Only the store and the thumbnail: the grid stays as drawn, also when the marked frame is the
+  // current one, since a redrawn cell would cover the rings its neighbours drew over it.
+  forEachCell([&](int x, int y) {
+    const std::int16_t p = editor.frames.at(from, x, y);
+    editor.frames.at(to, x, y) = p;
+    plotThumbnailPixel(editor, to, x, y, p);
+  });
   showPointer(editor);
 }
 
