@@ -289,6 +289,14 @@ function session(mode) {
       await page.expectPicture(`${mode}-loaded`, dumpNow("loaded").dump);
     });
 
+    test("the help pages come from the page's own copy, as in the script host", async () => {
+      await both((s) => s.press(612, 440, "left"));
+      await page.expectPicture(`${mode}-help`, dumpNow("help").dump);
+      for (let i = 0; i < 6; ++i) await both((s) => s.key(s instanceof Page ? " " : "space"));
+      await both((s) => s.to(200, 460));
+      await page.expectPicture(`${mode}-after-help`, dumpNow("after-help").dump);
+    });
+
     test("a reload keeps the sprite in the browser's storage", async () => {
       const before = await page.file("sprite.qba");
       await page.load(query);
@@ -358,6 +366,23 @@ function session(mode) {
       assert.match(message, /broken\.qba was not opened/);
       assert.equal(await page.file("broken.qba"), null);
       assert.deepEqual(page.errors, []);
+    });
+
+    test("Esc ends the editor; the page offers a new start, which begins as the program does",
+         async () => {
+      await page.key("Escape");
+      await page.page.waitForSelector("#ended:not([hidden])", { timeout: 5000 });
+      await page.page.click("#restart");
+      await page.settle();
+      await page.measure();
+      const fresh = new Actions();
+      fresh.lines.push(...header);
+      for (const [x, y] of [[180, 180], [200, 460]]) {
+        fresh.to(x, y);
+        await page.to(x, y);
+      }
+      const folder = runScript(`${mode}-restarted`, [...fresh.lines, "dump screen.raw"]);
+      await page.expectPicture(`${mode}-restarted`, fs.readFileSync(path.join(folder, "screen.raw")));
     });
 
     test("downloads: the .qba, and the PNG strip and looping GIF as the export makes them",
