@@ -171,8 +171,37 @@
     return new Promise(function (resolve) { strip.toBlob(resolve, "image/png"); });
   }
 
+  // The GIF encoder as the npm registry ships it for CommonJS, run as a plain script with an
+  // `exports` object of its own: plain scripts load from a local folder too, modules do not.
+  var gifEncoder = null;
+  function loadGifEncoder() {
+    if (gifEncoder) return Promise.resolve(gifEncoder);
+    return new Promise(function (resolve, reject) {
+      var had = Object.prototype.hasOwnProperty.call(window, "exports");
+      var before = window.exports;
+      window.exports = {};
+      function restore() {
+        var loaded = window.exports;
+        if (had) window.exports = before;
+        else delete window.exports;
+        return loaded;
+      }
+      var script = document.createElement("script");
+      script.src = "gifenc.js";
+      script.onload = function () {
+        gifEncoder = restore();
+        resolve(gifEncoder);
+      };
+      script.onerror = function () {
+        restore();
+        reject(new Error("gifenc.js did not load"));
+      };
+      document.head.appendChild(script);
+    });
+  }
+
   function gifLoop(frames, palette) {
-    return import("./gifenc.js").then(function (gifenc) {
+    return loadGifEncoder().then(function (gifenc) {
       var colourTable = [];
       for (var c = 0; c < 16; ++c)
         colourTable.push([palette[3 * c], palette[3 * c + 1], palette[3 * c + 2]]);

@@ -58,7 +58,7 @@ EM_JS(void, ringBell, (), { Module.vgaspriteBeep(); });
 EM_JS(void, editorHasEnded, (int status), { Module.vgaspriteEnded(status); });
 
 EM_JS(void, showTitle, (const char* nameUtf8), {
-  document.title = UTF8ToString(nameUtf8) + " \u2014 vgasprite";
+  document.title = UTF8ToString(nameUtf8) + " - vgasprite";
 });
 // clang-format on
 

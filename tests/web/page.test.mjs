@@ -485,7 +485,7 @@ function session(mode) {
 }
 
 before(async () => {
-  assert.ok(fs.existsSync(path.join(site, "vgasprite.wasm")), `no page in ${site}`);
+  assert.ok(fs.existsSync(path.join(site, "vgasprite.js")), `no page in ${site}`);
   assert.ok(fs.existsSync(binary), `no vgasprite at ${binary}`);
   await startServer();
   browser = await puppeteer.launch({
@@ -544,6 +544,17 @@ test("the picture is sharp at a whole-number scale at every window size", async 
   assert.ok(Math.abs(page.rect.width / page.rect.height - 4 / 3) < 0.01);
   assert.ok(page.rect.width <= 500);
   await page.page.close();
+});
+
+test("the page opens from a local folder too, with its storage", async () => {
+  const context = await browser.createBrowserContext();
+  const page = new Page(await context.newPage());
+  await page.page.goto("file://" + path.join(site, "index.html"), { waitUntil: "load" });
+  await page.page.waitForFunction(() => window.vgaspriteFirstFrameAt > 0, { timeout: 20000 });
+  const message = await page.page.$eval("#message", (e) => e.textContent);
+  assert.equal(message, "", `the page says: ${message}`);
+  assert.deepEqual(page.errors, []);
+  await context.close();
 });
 
 test("the page's size, first frame and memory", async () => {
