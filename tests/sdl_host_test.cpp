@@ -434,7 +434,7 @@ TEST(WindowTitle, NamesTheFileThenTheProgram) {
 // the next pass, as Load opens it, and the title names it.
 TEST(WindowDrop, ADroppedSpriteIsOpenedAsLoadOpensIt) {
   namespace fs = std::filesystem;
-  const DriverAllocationsUnchecked unchecked;
+  [[maybe_unused]] const DriverAllocationsUnchecked unchecked;  // empty without a sanitizer
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
   if (SDL_Init(SDL_INIT_VIDEO) != 0)
     GTEST_SKIP() << "no offscreen video driver: " << SDL_GetError();
