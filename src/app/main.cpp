@@ -17,7 +17,8 @@ namespace {
 constexpr int kExitUsage = 64;  // EX_USAGE
 
 constexpr const char* kExamples = R"(Examples:
-  vgasprite                          start the editor in a window
+  vgasprite                          start the editor in a window, in comfort mode
+  vgasprite --classic                start it in classic mode
   vgasprite ~/sprites/ship.qba       open ship.qba; Load and Save then work in ~/sprites
   vgasprite ship.qba --script s.txt  open ship.qba and run the script s.txt without a window
   vgasprite export ship.qba -o ship.png --scale 4
@@ -25,6 +26,11 @@ constexpr const char* kExamples = R"(Examples:
   vgasprite export ship.qba -o third.png --frames 3
   vgasprite import ship.png -o ship.qba
 
+Comfort mode: buttons act once per click, the shift arrows and + and - repeat like a key, a
+shape keeps its end cell, strokes have no gaps, the crosshair and the menu highlight stay
+visible, readouts show only current values, Ctrl+Z undoes and Ctrl+Y or Ctrl+Shift+Z redoes
+every change to the frames. Classic mode acts in every pass a button is held, as the editor
+always has; scripts start in it ("mode comfort" switches).
 In the editor, Esc or an empty name leaves the "Load: " and "Save: " prompts, and Esc or q
 leaves the help. A .qba file dropped on the window is opened as Load opens it.
 Exit statuses: 0 done, 1 no display, 2 script error, 64 usage error, 65 bad input data,
@@ -64,8 +70,8 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
       ->check(CLI::Range(1.0, 1000.0));
   bool classic = false;
   app.add_flag("--classic", classic,
-               "the exact classic behaviour: buttons act in every pass they are held, no undo "
-               "history (the window's default is comfort mode)");
+               "classic mode: buttons act in every pass they are held, no undo history (the "
+               "window's default is comfort mode)");
 
   vgasprite::ExportOptions exportOptions;
   CLI::App* exportCommand = app.add_subcommand("export", "write a sprite as a PNG strip or a GIF");
