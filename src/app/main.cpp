@@ -6,6 +6,7 @@
 
 #include "convert/convert.h"
 #include "script/script_host.h"
+#include "session/recovery.h"
 #include "window/sdl_host.h"
 
 #ifndef VGASPRITE_VERSION
@@ -21,6 +22,8 @@ constexpr const char* kExamples = R"(Examples:
   vgasprite --classic                start it in classic mode
   vgasprite ~/sprites/ship.qba       open ship.qba; Load and Save then work in ~/sprites
   vgasprite ship.qba --script s.txt  open ship.qba and run the script s.txt without a window
+  vgasprite --list-recovered         the kept frames of sessions that ended unsaved
+  vgasprite --recover                open the newest of them (--recover 2: the one before)
   vgasprite export ship.qba -o ship.png --scale 4
   vgasprite export ship.qba -o ship.gif --frames 2-7 --delay 8 --transparent
   vgasprite export ship.qba -o third.png --frames 3
@@ -73,6 +76,28 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
                "classic mode: buttons act in every pass they are held, no undo history (the "
                "window's default is comfort mode)");
 
+  int recoverNumber = 0;  // 0 when --recover comes without N: the newest
+  CLI::Option* recoverOption =
+      app.add_option("--recover", recoverNumber,
+                     "open the N-th newest recovery copy of a session that ended unsaved "
+                     "(default 1, the newest); also with --script")
+          ->type_name("[N]")
+          ->expected(0, 1)
+          ->check(CLI::Validator(
+              [](const std::string& text) {
+                return text.find_first_not_of("0123456789") == std::string::npos &&
+                               text.find_first_not_of('0') != std::string::npos
+                           ? std::string()
+                           : "N counts the copies from 1, the newest, not \"" + text + "\"";
+              },
+              "N"))
+          ->excludes(spriteOption);
+  bool listRecovered = false;
+  CLI::Option* listOption =
+      app.add_flag("--list-recovered", listRecovered,
+                   "list the recovery copies, newest first: date, frames used, folder");
+  listOption->excludes(recoverOption)->excludes(spriteOption)->excludes(scriptOption);
+
   vgasprite::ExportOptions exportOptions;
   CLI::App* exportCommand = app.add_subcommand("export", "write a sprite as a PNG strip or a GIF");
   exportCommand->footer(
@@ -107,15 +132,25 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
   try {
     if (*exportCommand) return vgasprite::runExport(exportOptions);
     if (*importCommand) return vgasprite::runImport(importOptions);
+    if (*listOption) return vgasprite::listRecoveryCopies();
     std::optional<std::filesystem::path> open;
+    std::optional<vgasprite::Editor::Origin> recoveredFrom;
     if (spriteOption->count() > 0) open = std::filesystem::path(sprite);
+    if (recoverOption->count() > 0) {
+      const auto copy = vgasprite::findRecoveryCopy(recoverNumber > 0 ? recoverNumber : 1);
+      if (!copy) return 66;  // EX_NOINPUT
+      open = copy->path;
+      recoveredFrom = copy->origin;
+    }
     if (scriptOption->count() > 0) {
       vgasprite::ScriptOptions scriptOptions;
       scriptOptions.open = open;
+      scriptOptions.recoveredFrom = recoveredFrom;
       return vgasprite::runScript(script, scriptOptions);
     }
     window.open = open;
     window.mode = classic ? vgasprite::EditorMode::Classic : vgasprite::EditorMode::Comfort;
+    window.recoveredFrom = recoveredFrom;
     return vgasprite::runWindow(window);
   } catch (const std::bad_alloc&) {
     std::fputs("vgasprite: out of memory\n", stderr);

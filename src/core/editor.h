@@ -50,6 +50,13 @@ struct Editor {
   std::filesystem::path fileFolder;
   // A sprite file to open at the next pass as Load would: the one named on the command line.
   std::optional<std::filesystem::path> fileToOpen;
+  // Where the frames of a recovery copy came from (vgasprite --recover): once the copy is open,
+  // Load and Save work in that folder under that name.
+  struct Origin {
+    std::filesystem::path folder;
+    std::string fileName;  // the sprite's file name there ("ship.qba"), "" when it had none
+  };
+  std::optional<Origin> recoveredFrom;
 
   // The mode and the host's pass rate; what comfort mode keeps from pass to pass.
   EditorSettings settings;

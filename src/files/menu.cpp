@@ -1,4 +1,6 @@
 // The menu row: its hit zones and highlight, and the New, Load, Save and Quit commands.
+#include <utility>
+
 #include "files/commands.h"
 #include "platform/cp437.h"
 #include "platform/draw.h"
@@ -69,19 +71,27 @@ void loadSprite(Editor& editor) {
   clearInfoPanel(canvas);
 }
 
-void openSpriteFile(Editor& editor, const std::filesystem::path& path) {
-  std::error_code ec;
-  const std::filesystem::path file = std::filesystem::absolute(path, ec).lexically_normal();
-  const std::filesystem::path shown = ec ? path : file;
-  editor.fileFolder = shown.parent_path();
-  // As if its name had been typed: without the extension, in code page 437.
-  std::string name = shown.filename().string();
+namespace {
+
+// A file's name as if it had been typed: without the extension, in code page 437.
+std::string typedNameOf(const std::filesystem::path& file) {
+  std::string name = file.filename().string();
   if (name.size() > kStripExtension.size()) {
     std::string extension = name.substr(name.size() - kStripExtension.size());
     for (char& c : extension) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
     if (extension == kStripExtension) name.resize(name.size() - kStripExtension.size());
   }
-  editor.state.fileName = cp437FromFileName(name);
+  return cp437FromFileName(name);
+}
+
+}  // namespace
+
+void openSpriteFile(Editor& editor, const std::filesystem::path& path) {
+  std::error_code ec;
+  const std::filesystem::path file = std::filesystem::absolute(path, ec).lexically_normal();
+  const std::filesystem::path shown = ec ? path : file;
+  editor.fileFolder = shown.parent_path();
+  editor.state.fileName = typedNameOf(shown);
 
   // Load's steps, without the file list and the prompt.
   Canvas& canvas = editor.canvas;
@@ -89,7 +99,16 @@ void openSpriteFile(Editor& editor, const std::filesystem::path& path) {
   drawThumbnailOutlines(canvas, 15);
   hidePointer(editor);
   const StripLoadResult result = loadStripFile(editor, shown);
-  if (result.ok()) {
+  if (result.ok() && editor.recoveredFrom) {
+    // A recovery copy goes on where its session ended: in its folder, under its name. The copy
+    // stays in the list, so only changes made from here on need a copy of their own.
+    const Editor::Origin origin = *std::exchange(editor.recoveredFrom, std::nullopt);
+    editor.rememberStoredFrames();
+    if (!origin.folder.empty()) editor.fileFolder = origin.folder;
+    editor.state.fileName = origin.fileName.empty() ? "" : typedNameOf(origin.fileName);
+    editor.host.showFileName(origin.fileName.empty() ? editor.fileFolder
+                                                     : editor.fileFolder / origin.fileName);
+  } else if (result.ok()) {
     editor.rememberStoredFrames();
     editor.host.showFileName(shown);
   } else {

@@ -196,6 +196,7 @@ ScriptRun runScriptText(std::string_view text, PassHandlers& handlers,
   ScriptHost host(parsed.commands, options);
   const auto editor = std::make_unique<Editor>(host);
   editor->fileToOpen = options.open;
+  editor->recoveredFrom = options.recoveredFrom;
   host.watch(*editor);
   ScriptRun run;
   run.status = runEditor(*editor, handlers);

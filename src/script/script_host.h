@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "core/comfort.h"
+#include "core/editor.h"
 
 namespace vgasprite {
 
@@ -66,6 +67,8 @@ struct ScriptOptions {
   // A sprite file the editor opens at its first pass, as the window does with the file named
   // on the command line.
   std::optional<std::filesystem::path> open;
+  // With `open` a recovery copy (vgasprite --recover): where its frames came from.
+  std::optional<Editor::Origin> recoveredFrom;
 };
 
 // Parses, then runs the editor on the script host (with other pass handlers for tests).

@@ -7,6 +7,7 @@
 
 #include "files/strip_file.h"
 #include "platform/cp437.h"
+#include "platform/safe_file.h"
 
 namespace vgasprite {
 
@@ -165,6 +166,54 @@ void showRecoveryNotice(Canvas& canvas, const std::vector<std::string>& panelCp4
     canvas.printText(line.substr(0, 20), LineBreak::Yes);
   }
   canvas.setTextColour(textColour);
+}
+
+namespace {
+
+std::unique_ptr<RecoveryStore> stateStore(std::string& error) {
+  const std::optional<std::filesystem::path> folder = stateFolder(error);
+  if (!folder) return nullptr;
+  return folderRecoveryStore(*folder);
+}
+
+}  // namespace
+
+int listRecoveryCopies() {
+  std::string error;
+  const std::unique_ptr<RecoveryStore> store = stateStore(error);
+  if (!store) {
+    std::fprintf(stderr, "vgasprite: no recovery copies: %s\n", error.c_str());
+    return 1;
+  }
+  const std::string list = recoveryListText(*store);
+  if (list.empty()) {
+    std::fputs("vgasprite: no recovery copy is kept\n", stderr);
+    return 0;
+  }
+  std::fputs(list.c_str(), stdout);
+  return 0;
+}
+
+std::optional<RecoveryToOpen> findRecoveryCopy(int n) {
+  std::string error;
+  const std::unique_ptr<RecoveryStore> store = stateStore(error);
+  std::optional<RecoveredCopy> copy;
+  if (store) copy = recoveredCopy(*store, n, error);
+  if (!copy) {
+    std::fprintf(stderr, "vgasprite: --recover: %s\n", error.c_str());
+    return std::nullopt;
+  }
+  return RecoveryToOpen{copy->location, {copy->note.folder, copy->note.file}};
+}
+
+void announceRecoverableWork(Editor& editor) {
+  std::string error;
+  const std::unique_ptr<RecoveryStore> store = stateStore(error);
+  if (!store) return;
+  std::optional<RecoveryNotice> notice = recoveryNotice(*store);
+  if (!notice) return;
+  std::fprintf(stderr, "%s\n", notice->line.c_str());
+  editor.startupNotice = std::move(notice->panelCp437);
 }
 
 }  // namespace vgasprite

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/editor_state.h"
+#include "core/editor.h"
 #include "platform/canvas.h"
 #include "session/recovery_store.h"
 
@@ -59,5 +59,24 @@ std::optional<RecoveryNotice> recoveryNotice(RecoveryStore& store);
 // The notice's panel lines in the info panel, rows 17 on, in colour 4; they stay until the
 // panel is next cleared.
 void showRecoveryNotice(Canvas& canvas, const std::vector<std::string>& panelCp437);
+
+// --- The command line and the window's start ------------------------------------------------
+
+// --list-recovered: the list on standard output, or a line on standard error that none is kept.
+// Returns the exit status (0; 1 when there is no state folder).
+int listRecoveryCopies();
+
+// --recover N: the copy to open and where its frames came from; nullopt after one line on
+// standard error saying why not (none kept, no such number, damaged).
+struct RecoveryToOpen {
+  std::filesystem::path path;
+  Editor::Origin origin;
+};
+std::optional<RecoveryToOpen> findRecoveryCopy(int n);
+
+// At the window's start: when the newest copy is newer than the last save, says so on standard
+// error and gives the editor the notice for its info panel. The script host leaves this out, so
+// that what a script run shows never depends on the copies earlier runs left.
+void announceRecoverableWork(Editor& editor);
 
 }  // namespace vgasprite

@@ -88,15 +88,20 @@ RecoveryJournal::Job RecoveryJournal::snapshot(JobKind kind, const Editor& edito
   const auto rest = buffer.subspan(kStripImageBytes, kStripPayloadBytes - kStripImageBytes);
   job.payloadRest.assign(rest.begin(), rest.end());
   // The name as it was when the pass began: Laden has already taken the new one.
-  RecoveryNote note{folder_, ""};
+  RecoveryNote note{folderAtPass_, ""};
   if (!fileName_.empty()) note.file = stripFilePath(fileName_).filename().string();
   job.note = recoveryNoteText(note);
   return job;
 }
 
+void RecoveryJournal::noteWhereTheFramesBelong(const Editor& editor) {
+  fileName_ = editor.state.fileName;
+  folderAtPass_ = editor.fileFolder.empty() ? folder_ : editor.fileFolder.string();
+}
+
 void RecoveryJournal::passStarting(const Editor& editor) {
   if (!store_) return;
-  fileName_ = editor.state.fileName;
+  noteWhereTheFramesBelong(editor);
   if (!recheck_ && sameFrames(editor.frames, lastSeen_)) return;
   recheck_ = false;
   lastSeen_ = editor.frames;
@@ -260,7 +265,7 @@ void RecoveryJournal::finish(const Editor& editor) {
     return;
   }
   reportedFailure_ = false;
-  fileName_ = editor.state.fileName;
+  noteWhereTheFramesBelong(editor);
   const Job last = snapshot(JobKind::Keep, editor);
   const bool created = written_.count(entry_) == 0;
   const std::vector<std::uint8_t> bytes = stripFileFromFrames(last.frames, last.payloadRest);

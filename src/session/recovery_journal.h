@@ -68,6 +68,7 @@ class RecoveryJournal final : public FrameListener {
     WallTime when{};
   };
 
+  void noteWhereTheFramesBelong(const Editor& editor);
   void enqueue(Job job);
   Job snapshot(JobKind kind, const Editor& editor) const;
   void work();
@@ -85,7 +86,10 @@ class RecoveryJournal final : public FrameListener {
 
   // Main thread only.
   FrameStore lastSeen_;
-  std::string fileName_;  // the typed name as the last pass began
+  // The typed name and the folder as the last pass began: Laden takes a new name before it asks
+  // to keep the old frames.
+  std::string fileName_;
+  std::string folderAtPass_;
   bool recheck_ = true;
 
   // Shared with the worker, under mutex_.

@@ -19,6 +19,7 @@
 
 #include "core/editor.h"
 #include "session/loop.h"
+#include "session/recovery.h"
 #include "window/sdl_beep.h"
 #include "window/sdl_endings.h"
 #include "window/sdl_keys.h"
@@ -432,6 +433,8 @@ int runWindow(const WindowOptions& options) {
   editor.fileToOpen = options.open;
   editor.settings.passesPerSecond = options.rate > 0 ? options.rate : kDefaultRate;
   setEditorMode(editor, options.mode);
+  editor.recoveredFrom = options.recoveredFrom;
+  if (!options.recoveredFrom) announceRecoverableWork(editor);
   const int status = runEditor(editor);
   // With the display gone, SDL's clean-up would wait for an X server that no longer answers;
   // the frames are kept, so the process ends here.

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "core/comfort.h"
+#include "core/editor.h"
 #include "platform/host.h"
 
 struct SDL_Window;
@@ -16,6 +17,8 @@ struct WindowOptions {
   double rate = 0;                            // passes per second; 0 means the default
   std::optional<std::filesystem::path> open;  // a sprite file to open at start-up
   EditorMode mode = EditorMode::Comfort;
+  // With `open` a recovery copy (vgasprite --recover): where its frames came from.
+  std::optional<Editor::Origin> recoveredFrom;
 };
 
 // Runs the editor in a window; returns the exit status.
