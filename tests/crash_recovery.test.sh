@@ -3,7 +3,9 @@
 # xdotool, is ended by SIGKILL at random moments, by SIGHUP (also at the Save prompt) and by its
 # X server being killed. After each ending the newest recovery copy must load, and hold every
 # stroke made more than two seconds before a SIGKILL, and every stroke before a SIGHUP or the
-# end of the X server.
+# end of the X server. What the editor took in is read from the window itself (a capture after
+# each stroke, timed when it is done), so a loaded machine that drops a pointer sample cannot
+# make the test fail where the copy is right.
 #
 #   bash tests/crash_recovery.test.sh PATH/TO/vgasprite
 #
@@ -14,7 +16,7 @@ set -euo pipefail
 
 [ $# -eq 1 ] || { echo "usage: bash $0 PATH/TO/vgasprite" >&2; exit 2; }
 vgasprite=$(realpath "$1")
-for tool in Xvfb xdotool python3; do
+for tool in Xvfb xdotool xwd python3; do
   command -v "$tool" >/dev/null || { echo "crash_recovery: $tool is missing (bash scripts/deps.sh)" >&2; exit 2; }
 done
 
@@ -50,11 +52,11 @@ fail() {
 export XDG_STATE_HOME="$work/state"
 copies="$XDG_STATE_HOME/vgasprite/recovered"
 
-# The newest copy's frame 1 against the strokes: every listed cell must be colour 15.
+# Frame 1 as the window shows it (grid cells in colour 15) against the newest copy.
 cat >"$work/check.py" <<'PY'
-import glob, os, sys
+import glob, os, struct, sys
 
-def cell_colour(data, x, y):
+def copy_colour(data, x, y):
     """Frame 1, cell (x, y) of a .qba: the strip image's planes, 41 bytes a plane row."""
     colour = 0
     for k in range(4):
@@ -63,21 +65,41 @@ def cell_colour(data, x, y):
             colour |= 1 << k
     return colour
 
-folder, cells_file = sys.argv[1], sys.argv[2]
-copies = [p for p in glob.glob(os.path.join(folder, '*.qba'))]
+def white_cells(xwd_path):
+    """The grid cells the window shows white; the window shows the canvas at scale 1. Each cell
+    is read 3 pixels up and left of its centre, where no arm of the pointer ever lies."""
+    data = open(xwd_path, 'rb').read()
+    h = struct.unpack('>25I', data[:100])
+    header_size, width, height, byte_order, bpp, bpl, ncolors = h[0], h[4], h[5], h[7], h[11], h[12], h[19]
+    if bpp != 32 or width < 640 or height < 480:
+        sys.exit('capture: %dx%d at %d bits, expected 640x480 at 32' % (width, height, bpp))
+    base = header_size + 12 * ncolors
+    order = '<' if byte_order == 0 else '>'
+    cells = []
+    for y in range(1, 31):
+        for x in range(1, 31):
+            value = struct.unpack_from(order + 'I', data, base + (12 * y - 3) * bpl + (12 * x - 3) * 4)[0]
+            if value & 0xFFFFFF == 0xFFFFFF:
+                cells.append((x, y))
+    return cells
+
+command = sys.argv[1]
+if command == 'cells':
+    for x, y in white_cells(sys.argv[2]):
+        print(x, y)
+    sys.exit(0)
+folder, cells_file = sys.argv[2], sys.argv[3]
+copies = glob.glob(os.path.join(folder, '*.qba'))
 if not copies:
     sys.exit('no recovery copy at all')
 newest = max(copies, key=lambda p: (os.stat(p).st_mtime_ns, p))
 data = open(newest, 'rb').read()
 if len(data) != 12007 or data[0] != 0xFD or data[5:7] != bytes([0xE0, 0x2E]):
     sys.exit('%s is not a strip file (%d bytes)' % (newest, len(data)))
-missing = []
-for line in open(cells_file):
-    x, y = map(int, line.split())
-    if cell_colour(data, x, y) != 15:
-        missing.append((x, y))
+wanted = [tuple(map(int, line.split())) for line in open(cells_file) if line.strip()]
+missing = [c for c in wanted if copy_colour(data, *c) != 15]
 if missing:
-    sys.exit('%s lacks %d painted cells, first %s' % (newest, len(missing), missing[0]))
+    sys.exit('%s lacks %d of %d painted cells, first %s' % (newest, len(missing), len(wanted), missing[0]))
 print(newest)
 PY
 
@@ -104,12 +126,17 @@ start_editor() {
   for _ in $(seq 200); do
     window=$(xdotool search --onlyvisible --pid "$editor_pid" 2>/dev/null | head -1 || true)
     [ -n "$window" ] && break
-    kill -0 "$editor_pid" 2>/dev/null || fail "the editor ended before it showed a window"
+    if ! kill -0 "$editor_pid" 2>/dev/null; then
+      kill -0 "$xvfb_pid" 2>/dev/null || fail "the X server (pid $xvfb_pid) is gone, ended from outside"
+      fail "the editor ended before it showed a window"
+    fi
     sleep 0.05
   done
   [ -n "$window" ] || fail "no window within 10 s"
   : >"$work/done.cells"
   : >"$work/strokes"
+  rm -f "$work"/shot.*
+  shots=0
 }
 
 now() { date +%s.%N; }
@@ -131,12 +158,17 @@ stroke() {
     cells="$cells $x $y"
   done
   xdotool mouseup 1; dwell
-  echo "$(now) $cells" >>"$work/strokes"
+  shots=$((shots + 1))
+  xwd -silent -id "$window" >"$work/shot.$shots"
+  echo "$(now) $shots $cells" >>"$work/strokes"
 }
 
-# The cells of the strokes finished before the given time, one "x y" a line.
+# The cells the window showed painted in its last capture finished before the given time.
 cells_before() {
-  awk -v limit="$1" '$1 < limit { for (i = 2; i < NF; i += 2) print $i, $(i + 1) }' "$work/strokes"
+  local shot
+  shot=$(awk -v limit="$1" '$1 < limit { s = $2 } END { print s }' "$work/strokes")
+  [ -n "$shot" ] && python3 "$work/check.py" cells "$work/shot.$shot"
+  return 0
 }
 
 wait_end() {  # what: the editor must end by itself within 5 s; sets ended_status
@@ -162,6 +194,7 @@ start_xvfb
 # --- SIGKILL at random moments: everything older than two seconds is kept -----------------------
 checked=0
 strokes_checked=0
+cells_checked=0
 started=$(date +%s)
 for run in $(seq "$runs"); do
   start_editor
@@ -178,11 +211,12 @@ for run in $(seq "$runs"); do
   limit=$(awk -v t="$killed_at" 'BEGIN { printf "%.6f", t - 2 }')
   cells_before "$limit" >"$work/done.cells"
   if [ -s "$work/done.cells" ]; then
-    newest=$(python3 "$work/check.py" "$copies" "$work/done.cells") ||
+    newest=$(python3 "$work/check.py" copy "$copies" "$work/done.cells") ||
       fail "run $run: SIGKILL after ${budget_ms} ms: the newest copy misses strokes older than 2 s"
     loads "$newest"
     checked=$((checked + 1))
     strokes_checked=$((strokes_checked + $(awk -v l="$limit" '$1 < l' "$work/strokes" | wc -l)))
+    cells_checked=$((cells_checked + $(wc -l <"$work/done.cells")))
   elif ls "$copies"/*.qba >/dev/null 2>&1; then
     for copy in "$copies"/*.qba; do loads "$copy"; done
   fi
@@ -190,7 +224,8 @@ done
 kept=$(ls "$copies"/*.qba 2>/dev/null | wc -l)
 [ "$kept" -le 10 ] || fail "$kept recovery copies kept, at most 10 expected"
 echo "SIGKILL: $runs kills in $(( $(date +%s) - started )) s; $checked runs had strokes older than 2 s" \
-  "($strokes_checked strokes), all in the newest copy; every copy loads; $kept copies kept"
+  "($strokes_checked strokes, $cells_checked painted cells), all in the newest copy; every copy" \
+  "loads; $kept copies kept"
 
 # --- SIGHUP keeps everything, at once, also at the Save prompt ---------------------------------
 for where in painting prompt; do
@@ -205,7 +240,7 @@ for where in painting prompt; do
   wait_end "SIGHUP ($where)"
   [ "$ended_status" -eq 0 ] || fail "after SIGHUP ($where) the status is $ended_status, expected 0"
   cells_before 9999999999 >"$work/done.cells"
-  newest=$(python3 "$work/check.py" "$copies" "$work/done.cells") ||
+  newest=$(python3 "$work/check.py" copy "$copies" "$work/done.cells") ||
     fail "SIGHUP ($where): the newest copy misses strokes"
   loads "$newest"
   grep -q 'vgasprite --recover' "$work/editor.log" || fail "SIGHUP ($where): no word of the copy on stderr"
@@ -223,7 +258,7 @@ wait_end "its X server was killed"
 [ "$ended_status" -eq 1 ] || fail "after the X server was killed the status is $ended_status, expected 1"
 grep -q 'display was lost' "$work/editor.log" || fail "no word of the lost display: $(cat "$work/editor.log")"
 cells_before 9999999999 >"$work/done.cells"
-newest=$(python3 "$work/check.py" "$copies" "$work/done.cells") ||
+newest=$(python3 "$work/check.py" copy "$copies" "$work/done.cells") ||
   fail "X server killed: the newest copy misses strokes"
 loads "$newest"
 echo "X server killed: the editor ends with status 1 and the newest copy holds every stroke"
