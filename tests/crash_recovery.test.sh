@@ -128,7 +128,10 @@ start_editor() {
     [ -n "$window" ] && break
     if ! kill -0 "$editor_pid" 2>/dev/null; then
       kill -0 "$xvfb_pid" 2>/dev/null || fail "the X server (pid $xvfb_pid) is gone, ended from outside"
-      fail "the editor ended before it showed a window"
+      local status=0
+      wait "$editor_pid" || status=$?
+      editor_pid=""
+      fail "the editor ended with status $status before it showed a window"
     fi
     sleep 0.05
   done
