@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Work survives every ending: the editor in a real window under a virtual X server, painted with
-# xdotool, is ended by SIGKILL at random moments, by SIGHUP (also at the Save prompt) and by its
-# X server being killed. After each ending the newest recovery copy must load, and hold every
+# xdotool, is ended by SIGKILL at random moments, by SIGHUP (also at the Save prompt), SIGTERM
+# and SIGINT, and by its X server being killed. After each ending the newest recovery copy must load, and hold every
 # stroke made more than two seconds before a SIGKILL, and every stroke before a SIGHUP or the
 # end of the X server. What the editor took in is read from the window itself (a capture after
 # each stroke, timed when it is done), so a loaded machine that drops a pointer sample cannot
@@ -83,7 +83,24 @@ def white_cells(xwd_path):
                 cells.append((x, y))
     return cells
 
+def notice_pixels(xwd_path):
+    """Pixels in colour 4 (170, 0, 0) in the info panel's rows 17 to 21, where the window's
+    start says that unsaved work can be recovered."""
+    data = open(xwd_path, 'rb').read()
+    h = struct.unpack('>25I', data[:100])
+    header_size, byte_order, bpl, ncolors = h[0], h[7], h[12], h[19]
+    base = header_size + 12 * ncolors
+    order = '<' if byte_order == 0 else '>'
+    count = 0
+    for y in range(16 * 16, 21 * 16):
+        for x in range(472, 632):
+            value = struct.unpack_from(order + 'I', data, base + y * bpl + x * 4)[0]
+            count += value & 0xFFFFFF == 0xAA0000
+    return count
+
 command = sys.argv[1]
+if command == 'notice':
+    sys.exit(0 if notice_pixels(sys.argv[2]) > 100 else 'no notice in the info panel')
 if command == 'cells':
     for x, y in white_cells(sys.argv[2]):
         print(x, y)
@@ -199,7 +216,9 @@ checked=0
 strokes_checked=0
 cells_checked=0
 started=$(date +%s)
+notices=0
 for run in $(seq "$runs"); do
+  had_copies=$({ ls "$copies"/*.qba 2>/dev/null || true; } | wc -l)
   start_editor
   # Paint for a random 0.2 to 3.4 s, then kill at once, in the middle of whatever runs.
   budget_ms=$((200 + RANDOM % 3200))
@@ -209,6 +228,13 @@ for run in $(seq "$runs"); do
   done
   killed_at=$(now)
   kill -KILL "$editor_pid"
+  # With copies kept and nothing saved since, the start said so on stderr and in the panel.
+  if [ "$had_copies" -gt 0 ] && [ "$shots" -gt 0 ]; then
+    grep -q 'are kept; get them back with: vgasprite --recover$' "$work/editor.log" ||
+      fail "run $run: no start-up notice on stderr: $(cat "$work/editor.log")"
+    python3 "$work/check.py" notice "$work/shot.1" || fail "run $run: the info panel shows no notice"
+    notices=$((notices + 1))
+  fi
   wait "$editor_pid" 2>/dev/null || true
   editor_pid=""
   limit=$(awk -v t="$killed_at" 'BEGIN { printf "%.6f", t - 2 }')
@@ -228,10 +254,11 @@ kept=$(ls "$copies"/*.qba 2>/dev/null | wc -l)
 [ "$kept" -le 10 ] || fail "$kept recovery copies kept, at most 10 expected"
 echo "SIGKILL: $runs kills in $(( $(date +%s) - started )) s; $checked runs had strokes older than 2 s" \
   "($strokes_checked strokes, $cells_checked painted cells), all in the newest copy; every copy" \
-  "loads; $kept copies kept"
+  "loads; $kept copies kept; the start-up notice seen $notices times"
 
-# --- SIGHUP keeps everything, at once, also at the Save prompt ---------------------------------
-for where in painting prompt; do
+# --- SIGHUP keeps everything, at once, also at the Save prompt; so do SIGTERM and SIGINT -------
+for case in "HUP painting" "HUP prompt" "TERM painting" "INT painting"; do
+  read -r sig where <<<"$case"
   start_editor
   for _ in 1 2 3; do stroke; done
   if [ "$where" = prompt ]; then
@@ -239,15 +266,16 @@ for where in painting prompt; do
     xdotool mousedown 1; dwell; xdotool mouseup 1; dwell
     xdotool mousemove --window "$window" 200 460; sleep 0.2
   fi
-  kill -HUP "$editor_pid"
-  wait_end "SIGHUP ($where)"
-  [ "$ended_status" -eq 0 ] || fail "after SIGHUP ($where) the status is $ended_status, expected 0"
+  kill -"$sig" "$editor_pid"
+  wait_end "SIG$sig ($where)"
+  [ "$ended_status" -eq 0 ] || fail "after SIG$sig ($where) the status is $ended_status, expected 0"
   cells_before 9999999999 >"$work/done.cells"
   newest=$(python3 "$work/check.py" copy "$copies" "$work/done.cells") ||
-    fail "SIGHUP ($where): the newest copy misses strokes"
+    fail "SIG$sig ($where): the newest copy misses strokes"
   loads "$newest"
-  grep -q 'vgasprite --recover' "$work/editor.log" || fail "SIGHUP ($where): no word of the copy on stderr"
-  echo "SIGHUP while $where: ends with status 0, the newest copy holds every stroke"
+  grep -q 'kept in .*; get them back with: vgasprite --recover$' "$work/editor.log" ||
+    fail "SIG$sig ($where): no word of the copy on stderr"
+  echo "SIG$sig while $where: ends with status 0, the newest copy holds every stroke"
 done
 
 # --- the X server killed: the editor ends and keeps everything ---------------------------------

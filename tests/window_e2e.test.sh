@@ -27,6 +27,9 @@ for tool in Xvfb xdotool xwd xwininfo python3; do
 done
 
 work=$(mktemp -d)
+# A state folder of its own: copies other tests' sessions kept would make the window start with
+# the notice of recoverable work in its info panel.
+export XDG_STATE_HOME="$work/state"
 xvfb_pid=""
 editor_pid=""
 keep=""
