@@ -546,6 +546,27 @@ test("the picture is sharp at a whole-number scale at every window size", async 
   await page.page.close();
 });
 
+test("Full screen and Alt+Enter give the picture the screen and take it back", async () => {
+  const page = await Page.open("?classic");
+  await page.page.click("#fullscreen");
+  await page.page.waitForFunction(() => document.fullscreenElement !== null, { timeout: 5000 });
+  assert.equal(await page.page.evaluate(() => document.fullscreenElement.id), "stage");
+  await sleep(200);
+  await page.measure();
+  // The stage is the whole screen now, the bar is gone, and the scale follows.
+  const area = await page.page.evaluate(() => {
+    const stage = document.getElementById("stage");
+    return [stage.clientWidth, stage.clientHeight, window.innerWidth, window.innerHeight];
+  });
+  assert.deepEqual(area.slice(0, 2), area.slice(2), "the stage does not fill the screen");
+  assert.equal(page.scale, Math.floor(Math.min(area[0] / 640, area[1] / 480)));
+  await page.page.keyboard.down("Alt");
+  await page.page.keyboard.press("Enter");
+  await page.page.keyboard.up("Alt");
+  await page.page.waitForFunction(() => document.fullscreenElement === null, { timeout: 5000 });
+  await page.page.close();
+});
+
 test("the page opens from a local folder too, with its storage", async () => {
   const context = await browser.createBrowserContext();
   const page = new Page(await context.newPage());
