@@ -33,6 +33,17 @@ run "unknown option" 64 --no-such-option
 [ -s "$work/out" ] && fail "a usage error wrote to standard output"
 [ -s "$work/err" ] || fail "a usage error said nothing on standard error"
 run "export without input" 64 export -o "$work/x.png"
+# Every usage error, the option parser's own included, is one line naming the program and the
+# command it belongs to.
+for args in "--no-such-option" "--rate 0" "a.qba b.qba" "export --scale 0 x.qba -o x.png" \
+            "export x.qba" "import --bogus" "export --frames 0 x.qba -o x.png"; do
+  # shellcheck disable=SC2086
+  run "usage error: $args" 64 $args
+  command=${args%% *}
+  case "$command" in export | import) prefix="vgasprite $command: " ;; *) prefix="vgasprite: " ;; esac
+  [ "$(wc -l <"$work/err")" -eq 1 ] || fail "$args: not one line: $(cat "$work/err")"
+  [[ "$(cat "$work/err")" == "$prefix"* ]] || fail "$args: does not start with '$prefix': $(cat "$work/err")"
+done
 
 # An empty sprite as the editor saves it, exported both ways and imported back, no window.
 { printf '\375\000\000\066\000\340\056'; head -c 12000 /dev/zero; } >"$work/s.qba"
