@@ -134,10 +134,14 @@ TEST(ComfortButtons, HeldThirtyPassesActLikeOneClassicPass) {
       {"slower", "", 445, 222, true},
       {"Undo button", kPattern + snapshot, 402, 460, false},
       {"Pause while running", play, 440, 250, true},
+      {"Play", "", 390, 250, true},
+      {"Stop while running", play, 415, 250, false},
   };
   for (const ButtonCase& c : cases) {
     const std::string after = at(c.x, c.y) + pass();
-    const Outputs classicOnce = run(c.setup + at(c.x, c.y, "left") + pass(1) + after);
+    // A one-pass click, then the rest of the thirty passes with the button up.
+    const Outputs classicOnce =
+        run(c.setup + at(c.x, c.y, "left") + pass(1) + at(c.x, c.y) + pass(29) + after);
     const Outputs classicHeld = run(c.setup + at(c.x, c.y, "left") + pass(30) + after);
     const Outputs comfortHeld = run(comfort(c.setup + at(c.x, c.y, "left") + pass(30) + after));
     EXPECT_SAME_FRAMES(comfortHeld, classicOnce, c.name);
