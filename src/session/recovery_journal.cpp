@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdio>
 #include <ctime>
+#include <new>
 #include <span>
 
 #include "files/strip_file.h"
@@ -201,7 +202,17 @@ void RecoveryJournal::work() {
 }
 
 // On the worker thread; the set of written entries is only touched here and after the join.
+// Memory running out while a copy is made is said once and costs only that copy: nothing may
+// leave the thread, which would end the program and the work with it.
 void RecoveryJournal::perform(const Job& job) {
+  try {
+    performOrThrow(job);
+  } catch (const std::bad_alloc&) {
+    report("cannot keep the unsaved frames: out of memory");
+  }
+}
+
+void RecoveryJournal::performOrThrow(const Job& job) {
   switch (job.kind) {
     case JobKind::NoteSave:
       store_->noteSave(job.when);

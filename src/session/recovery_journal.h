@@ -74,6 +74,7 @@ class RecoveryJournal final : public FrameListener {
   void work();
   void performDue();
   void perform(const Job& job);
+  void performOrThrow(const Job& job);
   void report(const std::string& message);
   void stopWorker();
 
