@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
   libsdl2-dev libfreetype-dev fonts-pc libpng-dev libgif-dev libcli11-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libx11-dev libxtst-dev libxdamage-dev
   xvfb xauth xdotool x11-utils x11-apps openbox python3 desktop-file-utils shared-mime-info
 )
 for option in "$@"; do
