@@ -13,7 +13,7 @@
 #
 # Defaults: 5 rounds, 200 latency samples a program (spread over the rounds), build/release
 # (configured and built as needed), the vgasprite built there. The peers are used where they
-# are installed (apt-get install mtpaint grafx2, for the benchmark only).
+# are installed (bash scripts/deps.sh --with-peers, for the benchmark only).
 #
 # Needs Xvfb, xdotool and xwininfo, and bench/latency built with the X libraries (scripts/deps.sh
 # installs them). Stops only the processes it started.

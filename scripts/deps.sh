@@ -12,6 +12,8 @@ for option in "$@"; do
   case "$option" in
     --with-fuzz) packages+=(clang libclang-rt-14-dev) ;;
     --with-lint) packages+=(clang-format-14 clang-tidy-14) ;;
+    # Established pixel editors that bench/window.sh measures against; for the benchmark only.
+    --with-peers) packages+=(mtpaint grafx2) ;;
     # The page: emscripten (its optimizer needs acorn), Chromium for the browser test, npm.
     --web)
       packages+=(emscripten node-acorn chromium python3)
