@@ -68,6 +68,9 @@ std::string record(const std::string& name) {
 struct Case {
   const char* name;
   std::string script;
+  // The script rests long enough to leave passes out. In comfort mode a button held down keeps
+  // counting its passes towards the next repeat, so those passes all run.
+  bool rests = true;
 };
 
 std::vector<Case> cases() {
@@ -105,8 +108,27 @@ std::vector<Case> cases() {
   };
 }
 
-TEST(IdleSkip, EveryOutputIsTheSameWithAndWithoutTheIdlePasses) {
+// Comfort mode keeps more from pass to pass (presses and their repeats, strokes, the undo
+// history): the same scripts in it, and its undo after a rest.
+std::vector<Case> comfortCases() {
+  std::vector<Case> all;
   for (const Case& c : cases()) {
+    const std::string name = c.name;
+    const bool held = name == "right button held on a cell and on the palette" ||
+                      name == "the faster button held down to its limit";
+    all.push_back({c.name, "mode comfort\n" + c.script, !held});
+  }
+  all.push_back({"comfort: undo and redo after rests",
+                 "mode comfort\nmouse 180 180 left\npass 3\nmouse 600 470\npass 3000\n"
+                 "key ctrl+z\npass 3000\n" +
+                     record("a") + "key ctrl+y\npass 3000\n" + record("b")});
+  all.push_back({"comfort: a held button repeating",
+                 "mode comfort\nmouse 445 222 left\npass 4000\n" + record("a"), false});
+  return all;
+}
+
+void expectTheSameOutcome(const Case& c) {
+  {
     const Outcome every = runIn(c.name, c.script, false);
     const Outcome skipping = runIn(c.name, c.script, true);
     EXPECT_EQ(every.run.status, skipping.run.status) << c.name;
@@ -118,8 +140,18 @@ TEST(IdleSkip, EveryOutputIsTheSameWithAndWithoutTheIdlePasses) {
       EXPECT_TRUE(every.files[i].second == skipping.files[i].second)
           << c.name << ": " << every.files[i].first << " differs";
     }
-    EXPECT_GT(skipping.run.passesSkipped, 1000) << c.name;
+    if (c.rests) {
+      EXPECT_GT(skipping.run.passesSkipped, 1000) << c.name;
+    }
   }
+}
+
+TEST(IdleSkip, EveryOutputIsTheSameWithAndWithoutTheIdlePasses) {
+  for (const Case& c : cases()) expectTheSameOutcome(c);
+}
+
+TEST(IdleSkip, EveryComfortOutputIsTheSameWithAndWithoutTheIdlePasses) {
+  for (const Case& c : comfortCases()) expectTheSameOutcome(c);
 }
 
 TEST(IdleSkip, ARunningPreviewRunsEveryPass) {

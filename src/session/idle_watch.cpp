@@ -24,7 +24,12 @@ bool IdleWatch::unchanged() const {
          before_.canvas == editor_.canvas && before_.mode == editor_.settings.mode &&
          before_.press == editor_.press && before_.undoSteps == editor_.history.undo.size() &&
          before_.redoSteps == editor_.history.redo.size() &&
-         before_.hasBaseline == editor_.history.hasBaseline;
+         before_.hasBaseline == editor_.history.hasBaseline &&
+         before_.baselineCurrent == editor_.history.baselineCurrent &&
+         before_.baseline == editor_.history.baseline &&
+         before_.passesPerSecond == editor_.settings.passesPerSecond &&
+         before_.fileToOpen == editor_.fileToOpen && before_.fileFolder == editor_.fileFolder &&
+         before_.startupNotice == editor_.startupNotice;
 }
 
 void IdleWatch::take() {
@@ -38,6 +43,12 @@ void IdleWatch::take() {
   before_.undoSteps = editor_.history.undo.size();
   before_.redoSteps = editor_.history.redo.size();
   before_.hasBaseline = editor_.history.hasBaseline;
+  before_.baseline = editor_.history.baseline;
+  before_.baselineCurrent = editor_.history.baselineCurrent;
+  before_.passesPerSecond = editor_.settings.passesPerSecond;
+  before_.fileFolder = editor_.fileFolder;
+  before_.fileToOpen = editor_.fileToOpen;
+  before_.startupNotice = editor_.startupNotice;
   current_ = true;
 }
 

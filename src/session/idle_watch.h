@@ -5,6 +5,12 @@
 // can tell the difference.
 #pragma once
 
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "core/editor.h"
 
 namespace vgasprite {
@@ -35,6 +41,14 @@ class IdleWatch {
     PressState press;
     std::size_t undoSteps = 0, redoSteps = 0;
     bool hasBaseline = false;
+    // Every step recorded moves the baseline: with the counts it stands for the history.
+    std::array<FrameImage, kSpriteFrames> baseline{};
+    std::int16_t baselineCurrent = 1;
+    double passesPerSecond = 0;
+    // Files and notices the next passes act on.
+    std::filesystem::path fileFolder;
+    std::optional<std::filesystem::path> fileToOpen;
+    std::vector<std::string> startupNotice;
   };
   bool unchanged() const;
   void take();
