@@ -32,7 +32,9 @@ struct Outcome {
 
 // Runs the script in a fresh folder and reads back every file it wrote there.
 Outcome runIn(const std::string& name, const std::string& script, bool skip) {
-  const fs::path folder = fs::path(VGASPRITE_TEST_OUTPUT_DIR) / "idle_skip" /
+  // A folder of the test's own: ctest runs the tests of this file side by side.
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  const fs::path folder = fs::path(VGASPRITE_TEST_OUTPUT_DIR) / "idle_skip" / test->name() /
                           (name + (skip ? ".skipping" : ".every-pass"));
   fs::remove_all(folder);
   fs::create_directories(folder);
