@@ -2,6 +2,7 @@
 // frame stores and screen pixels checked against slow, independent computations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -22,6 +23,7 @@
 #include "screen/grid.h"
 #include "screen/pointer.h"
 #include "session/loop.h"
+#include "support/screen_compare.h"
 #include "support/test_host.h"
 
 namespace vgasprite {
@@ -125,36 +127,6 @@ std::string frameText(const Editor& e, int frame) {
   return text;
 }
 
-void writePng(const Canvas& canvas, const std::string& name) {
-  std::filesystem::create_directories(VGASPRITE_TEST_OUTPUT_DIR);
-  const IndexedPng image{.width = canvas.width(),
-                         .height = canvas.height(),
-                         .pixels = {canvas.pixels(), canvas.pixelCount()},
-                         .palette = std::span(canvas.palette()).first(16),
-                         .bitDepth = 4,
-                         .transparentIndex = std::nullopt};
-  (void)writeIndexedPng(std::string(VGASPRITE_TEST_OUTPUT_DIR) + "/" + name + ".png", image);
-}
-
-::testing::AssertionResult sameRegion(const Canvas& actual, const Canvas& expected, Rect r) {
-  int mismatches = 0, firstX = 0, firstY = 0;
-  for (int y = r.y1; y <= r.y2; ++y) {
-    for (int x = r.x1; x <= r.x2; ++x) {
-      if (actual.getPixel(x, y) == expected.getPixel(x, y)) continue;
-      if (mismatches++ == 0) firstX = x, firstY = y;
-    }
-  }
-  if (mismatches == 0) return ::testing::AssertionSuccess();
-  const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name() +
-                           std::string("_") + std::to_string(firstX) + "_" + std::to_string(firstY);
-  writePng(actual, "editing_actual_" + name);
-  writePng(expected, "editing_expected_" + name);
-  return ::testing::AssertionFailure()
-         << mismatches << " pixels differ, the first at (" << firstX << ", " << firstY
-         << "): actual " << actual.getPixel(firstX, firstY) << ", expected "
-         << expected.getPixel(firstX, firstY) << " (PNGs in " << VGASPRITE_TEST_OUTPUT_DIR << ")";
-}
-
 // Two editors with the same start: the one under test, and one on which a test builds the
 // expected picture with the grid and strip operations alone.
 class Editing : public ::testing::Test {
@@ -229,7 +201,7 @@ class Editing : public ::testing::Test {
   // The pointer taken off the screen so that it compares with the expected picture.
   ::testing::AssertionResult screenMatches(Rect r = kGridAndStrip) {
     hidePointer(editor);
-    auto result = sameRegion(editor.canvas, expected.canvas, r);
+    auto result = test::boxMatches(editor.canvas, expected.canvas, r.x1, r.y1, r.x2, r.y2);
     showPointer(editor);
     return result;
   }
@@ -981,18 +953,25 @@ void runSteps(const std::vector<LoopStep>& steps,
               const std::function<void(Editor&)>& atStart = nullptr) {
   test::TestHost host;
   Editor editor(host);
-  host.passLimit = static_cast<int>(steps.size());
+  const int passes = static_cast<int>(steps.size());
+  // One tick more than there are steps, so that the last step's check runs too.
+  host.passLimit = passes + 1;
+  int checksRun = 0;
   host.onTick = [&](test::TestHost& h, int pass) {
     if (pass == 1 && atStart) atStart(editor);
     if (pass > 1 && steps[pass - 2].check) {
       const LoopStep& done = steps[pass - 2];
-      steps[pass - 2].check(
-          editor, "after (" + std::to_string(done.x) + ", " + std::to_string(done.y) + ")");
+      done.check(editor, "after (" + std::to_string(done.x) + ", " + std::to_string(done.y) + ")");
+      ++checksRun;
     }
+    if (pass > passes) throw ProgramEnd{0};
     const LoopStep& next = steps[pass - 1];
     h.moveTo(next.x, next.y, next.left, next.right);
   };
   ASSERT_EQ(runEditor(editor), 0);
+  const auto checks = std::count_if(steps.begin(), steps.end(),
+                                    [](const LoopStep& s) { return s.check != nullptr; });
+  EXPECT_EQ(checksRun, checks) << "every check ran once";
 }
 
 auto colourIs(int colour) {

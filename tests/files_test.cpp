@@ -135,14 +135,7 @@ Canvas panelWith(const std::vector<std::string>& utf8Lines) {
 }
 
 ::testing::AssertionResult panelMatches(const Canvas& actual, const Canvas& expected) {
-  const auto a = test::hexRows(actual, 468, 5, 636, 476);
-  const auto e = test::hexRows(expected, 468, 5, 636, 476);
-  if (a == e) return ::testing::AssertionSuccess();
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (a[i] != e[i])
-      return ::testing::AssertionFailure() << "info panel differs from row y=" << 5 + i
-                                           << "\n  expected " << e[i] << "\n  actual   " << a[i];
-  return ::testing::AssertionFailure();
+  return test::boxMatches(actual, expected, kInfoPanelX1, kInfoPanelY1, kInfoPanelX2, kInfoPanelY2);
 }
 
 class FilesTest : public ::testing::Test {
@@ -760,7 +753,7 @@ Canvas expectedPage(const std::vector<std::string>& cp437Lines, bool more) {
 }
 
 ::testing::AssertionResult sameScreen(const Canvas& actual, const Canvas& expected) {
-  return test::screenMatches(actual, {expected.pixels(), expected.pixelCount()});
+  return test::boxMatches(actual, expected, 0, 0, kScreenWidth - 1, kScreenHeight - 1);
 }
 
 TEST_F(FilesTest, HelpPagerShowsTwoPages) {

@@ -47,27 +47,7 @@ struct Box {
 // The box of the actual screen against the same box of the reference.
 ::testing::AssertionResult boxMatches(const Canvas& actual, const ReferenceScreen& expected,
                                       Box b) {
-  std::ostringstream out;
-  int differing = 0;
-  for (int y = b.y1; y <= b.y2; ++y) {
-    for (int x = b.x1; x <= b.x2; ++x) {
-      if (actual.getPixel(x, y) == expected.get(x, y)) continue;
-      if (++differing <= 8)
-        out << "  (" << x << ", " << y << "): expected " << expected.get(x, y) << ", actual "
-            << actual.getPixel(x, y) << '\n';
-    }
-  }
-  if (differing == 0) return ::testing::AssertionSuccess();
-  if (b.x2 - b.x1 < 48 && b.y2 - b.y1 < 48) {
-    out << "  expected | actual:\n";
-    const std::vector<std::string> rows = test::hexRows(actual, b.x1, b.y1, b.x2, b.y2);
-    for (int y = b.y1; y <= b.y2; ++y) {
-      std::string row;
-      for (int x = b.x1; x <= b.x2; ++x) row += "0123456789abcdef"[expected.get(x, y) & 15];
-      out << "  " << row << " | " << rows[y - b.y1] << '\n';
-    }
-  }
-  return ::testing::AssertionFailure() << differing << " pixels differ\n" << out.str();
+  return test::boxMatches(actual, expected.pixels, b.x1, b.y1, b.x2, b.y2);
 }
 
 // The cells of a text printed at (row, column) in the colour, on black.

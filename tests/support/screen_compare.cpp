@@ -54,19 +54,43 @@ std::vector<std::string> hexRows(const Canvas& canvas, int x1, int y1, int x2, i
 
 ::testing::AssertionResult screenMatches(const Canvas& canvas,
                                          std::span<const std::uint8_t> expected) {
+  return boxMatches(canvas, expected, 0, 0, canvas.width() - 1, canvas.height() - 1);
+}
+
+::testing::AssertionResult boxMatches(const Canvas& canvas, const Canvas& expected, int x1, int y1,
+                                      int x2, int y2) {
+  return boxMatches(canvas, {expected.pixels(), expected.pixelCount()}, x1, y1, x2, y2);
+}
+
+::testing::AssertionResult boxMatches(const Canvas& canvas, std::span<const std::uint8_t> expected,
+                                      int x1, int y1, int x2, int y2) {
   if (expected.size() != canvas.pixelCount())
     return ::testing::AssertionFailure()
            << "expected " << expected.size() << " pixels, the screen has " << canvas.pixelCount();
+  const auto at = [&](int x, int y) {
+    return int{expected[static_cast<std::size_t>(y) * static_cast<std::size_t>(canvas.width()) +
+                        static_cast<std::size_t>(x)]};
+  };
   std::ostringstream out;
   std::size_t differing = 0;
-  for (std::size_t i = 0; i < expected.size(); ++i) {
-    if (canvas.pixels()[i] == expected[i]) continue;
-    if (++differing <= 10) {
-      out << "  (" << i % canvas.width() << ", " << i / canvas.width() << "): expected "
-          << int{expected[i]} << ", actual " << int{canvas.pixels()[i]} << '\n';
+  for (int y = y1; y <= y2; ++y) {
+    for (int x = x1; x <= x2; ++x) {
+      if (canvas.getPixel(x, y) == at(x, y)) continue;
+      if (++differing <= 10)
+        out << "  (" << x << ", " << y << "): expected " << at(x, y) << ", actual "
+            << canvas.getPixel(x, y) << '\n';
     }
   }
   if (differing == 0) return ::testing::AssertionSuccess();
+  if (x2 - x1 < 48 && y2 - y1 < 48) {
+    out << "  expected | actual:\n";
+    const std::vector<std::string> rows = hexRows(canvas, x1, y1, x2, y2);
+    for (int y = y1; y <= y2; ++y) {
+      std::string row;
+      for (int x = x1; x <= x2; ++x) row += "0123456789abcdef"[at(x, y) & 15];
+      out << "  " << row << " | " << rows[static_cast<std::size_t>(y - y1)] << '\n';
+    }
+  }
   const std::string name = currentTestName();
   const std::string actualPath = writeScreenPng(canvas, name + ".actual");
   const std::string expectedPath = writeScreenPng(canvas.width(), canvas.height(), expected,

@@ -31,6 +31,14 @@ std::vector<std::string> hexRows(const Canvas& canvas, int x1, int y1, int x2, i
 ::testing::AssertionResult screenMatches(const Canvas& canvas,
                                          std::span<const std::uint8_t> expected);
 
+// The box (x1, y1)-(x2, y2), both corners included, against the same box of the expected
+// screen (width * height indices, row by row). A mismatch names the first differing pixels and
+// the count, shows a small box as expected | actual hex rows, and writes both screens as PNGs.
+::testing::AssertionResult boxMatches(const Canvas& canvas, std::span<const std::uint8_t> expected,
+                                      int x1, int y1, int x2, int y2);
+::testing::AssertionResult boxMatches(const Canvas& canvas, const Canvas& expected, int x1, int y1,
+                                      int x2, int y2);
+
 // "<suite>.<test>" of the running test, made safe for a file name.
 std::string currentTestName();
 
