@@ -390,7 +390,9 @@ TEST(ComfortUndo, TakesBackAndRedoesEveryKindOfChange) {
        cellAt(1, 20, "left") + pass() + cellAt(30, 20, "left") + pass() + cellAt(30, 25, "left") +
            pass() + cellAt(30, 25) + pass(),
        1},
-      {"a shape", kPattern + click(415, 300) + clickCell(3, 3), clickCell(20, 9, "right"), 1},
+      // The anchoring click and the completing one: one step for the whole shape.
+      {"a line", kPattern + click(415, 300), clickCell(3, 3) + clickCell(20, 9, "right"), 1},
+      {"a circle", kPattern + click(390, 350), clickCell(15, 15) + clickCell(10, 3, "right"), 1},
       {"a transform", kPattern, click(390, 400), 1},
       {"a cleared thumbnail", kPattern, click(32, 400, "right"), 1},
       {"a colour replacement", kPattern, click(395, 80) + click(435, 160, "right"), 1},

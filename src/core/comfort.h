@@ -73,6 +73,10 @@ struct FrameHistory {
   bool hasBaseline = false;
   std::array<FrameImage, kSpriteFrames> baseline{};
   std::int16_t baselineCurrent = 1;
+  // The seven shape tools' flags as of the latest step, and whether that step anchored a shape:
+  // the click that anchors a shape and the one that completes it make one step together.
+  std::array<std::int16_t, 7> baselineShapeTools{};
+  bool latestStepAnchored = false;
 };
 
 // Whether a left-button widget acts in this pass: in classic mode whenever the pointer is over

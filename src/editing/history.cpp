@@ -1,6 +1,8 @@
 // Undo and redo over frame snapshots: a step keeps only the frames that changed.
 #include "editing/history.h"
 
+#include <algorithm>
+
 #include "core/editor.h"
 #include "screen/grid.h"
 #include "screen/pointer.h"
@@ -24,11 +26,42 @@ void writeImage(FrameStore& frames, int f, const FrameImage& image) {
     for (int y = 1; y <= kFrameSize; ++y) frames.at(f, x, y) = image[i++];
 }
 
+std::array<std::int16_t, 7> shapeTools(const EditorState& s) {
+  return {s.lineTool,    s.boxTool,          s.filledBoxTool,    s.circleTool,
+          s.ellipseTool, s.filledCircleTool, s.filledEllipseTool};
+}
+
+// Whether some shape tool went from `from` to `to` since the latest step.
+bool shapeToolWent(const FrameHistory& h, const EditorState& s, int from, int to) {
+  const std::array<std::int16_t, 7> now = shapeTools(s);
+  for (std::size_t i = 0; i < now.size(); ++i)
+    if (h.baselineShapeTools[i] == from && now[i] == to) return true;
+  return false;
+}
+
+// The completion of a shape joins the step of its anchoring click, so that one undo takes the
+// whole shape back. Frames the two steps leave as they found them drop out.
+void joinLatestStep(FrameHistory& h, HistoryStep&& step) {
+  HistoryStep& latest = h.undo.back();
+  for (HistoryStep::Frame& frame : step.frames) {
+    auto same = std::find_if(latest.frames.begin(), latest.frames.end(),
+                             [&](const HistoryStep::Frame& f) { return f.frame == frame.frame; });
+    if (same == latest.frames.end())
+      latest.frames.push_back(std::move(frame));
+    else
+      same->after = frame.after;
+  }
+  std::erase_if(latest.frames, [](const HistoryStep::Frame& f) { return f.before == f.after; });
+  latest.currentAfter = step.currentAfter;
+  if (latest.frames.empty()) h.undo.pop_back();
+}
+
 void takeBaseline(Editor& editor) {
   FrameHistory& h = editor.history;
   for (int f = 1; f <= kSpriteFrames; ++f)
     h.baseline[static_cast<std::size_t>(f - 1)] = imageOf(editor.frames, f);
   h.baselineCurrent = editor.state.currentFrame;
+  h.baselineShapeTools = shapeTools(editor.state);
   h.hasBaseline = true;
 }
 
@@ -90,12 +123,22 @@ void commitFrameChanges(Editor& editor) {
   }
   if (step.frames.empty()) {
     h.baselineCurrent = editor.state.currentFrame;
+    // A tool chosen or anchored anew since the anchoring step: its shape is not that step's.
+    if (shapeTools(editor.state) != h.baselineShapeTools) h.latestStepAnchored = false;
+    h.baselineShapeTools = shapeTools(editor.state);
     return;
   }
   step.currentBefore = h.baselineCurrent;
   step.currentAfter = editor.state.currentFrame;
-  h.undo.push_back(std::move(step));
-  if (h.undo.size() > kHistorySteps) h.undo.pop_front();
+  const bool anchored = shapeToolWent(h, editor.state, 1, 2);
+  if (h.latestStepAnchored && !h.undo.empty() && shapeToolWent(h, editor.state, 2, 1)) {
+    joinLatestStep(h, std::move(step));
+    h.latestStepAnchored = false;
+  } else {
+    h.undo.push_back(std::move(step));
+    if (h.undo.size() > kHistorySteps) h.undo.pop_front();
+    h.latestStepAnchored = anchored;
+  }
   h.redo.clear();
   takeBaseline(editor);
 }
@@ -107,6 +150,7 @@ void undoFrameChange(Editor& editor) {
   if (h.undo.empty()) return;
   HistoryStep step = std::move(h.undo.back());
   h.undo.pop_back();
+  h.latestStepAnchored = false;
   showStep(editor, step, true);
   h.redo.push_back(std::move(step));
 }
@@ -118,6 +162,7 @@ void redoFrameChange(Editor& editor) {
   if (h.redo.empty()) return;
   HistoryStep step = std::move(h.redo.back());
   h.redo.pop_back();
+  h.latestStepAnchored = false;
   showStep(editor, step, false);
   h.undo.push_back(std::move(step));
 }
