@@ -17,22 +17,14 @@
     document.getElementById("message").textContent = text;
   }
 
-  // The largest whole number of device pixels per canvas pixel that fits the stage; below one,
-  // the picture shrinks to fit, keeping its shape.
+  // The largest whole number of device pixels per canvas pixel that fits the stage, and at least
+  // one: a stage smaller than the picture scrolls rather than squeeze pixels out of it.
   function fit() {
     var ratio = window.devicePixelRatio || 1;
     var w = screen.width, h = screen.height;
     var areaW = stage.clientWidth, areaH = stage.clientHeight;
-    var scale = Math.floor(Math.min((areaW * ratio) / w, (areaH * ratio) / h));
-    var cssW, cssH;
-    if (scale >= 1) {
-      cssW = (w * scale) / ratio;
-      cssH = (h * scale) / ratio;
-    } else {
-      var shrink = Math.min(areaW / w, areaH / h);
-      cssW = w * shrink;
-      cssH = h * shrink;
-    }
+    var scale = Math.max(1, Math.floor(Math.min((areaW * ratio) / w, (areaH * ratio) / h)));
+    var cssW = (w * scale) / ratio, cssH = (h * scale) / ratio;
     screen.style.width = cssW + "px";
     screen.style.height = cssH + "px";
     screen.dataset.scale = String(scale);

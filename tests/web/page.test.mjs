@@ -398,7 +398,16 @@ function session(mode) {
         await page.page.select("#format", format);
         await page.page.click("#download");
         const file = path.join(folder, name);
-        for (let i = 0; i < 100 && !fs.existsSync(file); ++i) await sleep(50);
+        // The browser may show the file before it has written all of it: wait for its size to
+        // hold still.
+        let size = -1;
+        for (let i = 0; i < 100; ++i) {
+          await sleep(50);
+          if (!fs.existsSync(file)) continue;
+          const now = fs.statSync(file).size;
+          if (now > 0 && now === size) break;
+          size = now;
+        }
         assert.ok(fs.existsSync(file), `no ${name} downloaded`);
         return fs.readFileSync(file);
       };
@@ -537,12 +546,14 @@ test("the picture is sharp at a whole-number scale at every window size", async 
     assert.equal(wrong, 0, `at ${width} x ${height}: ${wrong} page pixels are not their canvas pixel`);
     if (width === 2000) await page.page.screenshot({ path: path.join(work, "page-2000.png") });
   }
-  // Narrower than the canvas: shrunk to fit, keeping its shape.
+  // Narrower than the canvas: scale 1, and the stage scrolls to every part of the picture.
   await page.page.setViewport({ width: 500, height: 700 });
   await sleep(100);
   await page.measure();
-  assert.ok(Math.abs(page.rect.width / page.rect.height - 4 / 3) < 0.01);
-  assert.ok(page.rect.width <= 500);
+  assert.equal(page.rect.width, 640);
+  assert.equal(page.rect.height, 480);
+  const scrolls = await page.page.$eval("#stage", (e) => e.scrollWidth > e.clientWidth);
+  assert.ok(scrolls, "the stage does not scroll");
   await page.page.close();
 });
 
