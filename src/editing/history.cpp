@@ -47,7 +47,7 @@ void joinLatestStep(FrameHistory& h, HistoryStep&& step) {
     auto same = std::find_if(latest.frames.begin(), latest.frames.end(),
                              [&](const HistoryStep::Frame& f) { return f.frame == frame.frame; });
     if (same == latest.frames.end())
-      latest.frames.push_back(std::move(frame));
+      latest.frames.push_back(frame);
     else
       same->after = frame.after;
   }
