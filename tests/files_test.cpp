@@ -81,7 +81,7 @@ std::vector<std::string> directoryNames() {
   return names;
 }
 
-// A strip file built by hand from the ImageBuffer layout: header, then the image words and the
+// A strip file built by hand from the planar image layout: header, then the image words and the
 // four plane rows per image row.
 struct HandFile {
   Bytes bytes;
