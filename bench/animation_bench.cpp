@@ -6,6 +6,7 @@
 #include "animation/playback.h"
 #include "animation/preview.h"
 #include "core/editor.h"
+#include "platform/null_host.h"
 #include "screen/grid.h"
 #include "session/loop.h"
 
@@ -13,22 +14,15 @@ namespace vgasprite {
 namespace {
 
 // A host that never waits; its keyboard reports a key after a set number of reads.
-class BenchHost : public Host {
+class BenchHost : public NullHost {
  public:
   long readsUntilKey = -1;  // negative: never a key
 
-  void attachCanvas(const Canvas&) override {}
-  std::int16_t mouseReset() override { return kMouseDriverPresent; }
-  MouseStatus mouseStatus() override { return {0, 0, 600, 300}; }
-  void mouseSetRange(std::int16_t, std::int16_t, std::int16_t, std::int16_t) override {}
+  BenchHost() { pointer = {0, 0, 600, 300}; }
   std::string readKey() override {
     if (readsUntilKey < 0) return "";
     return readsUntilKey-- == 0 ? "q" : "";
   }
-  void waitForKey() override {}
-  void waitSecondsOrKey(double) override {}
-  void beep() override {}
-  void tick() override {}
 };
 
 void fillFrames(Editor& editor) {

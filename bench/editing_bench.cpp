@@ -8,6 +8,7 @@
 #include "editing/painting.h"
 #include "editing/shapes.h"
 #include "editing/transforms.h"
+#include "platform/null_host.h"
 #include "screen/grid.h"
 #include "screen/pointer.h"
 #include "session/loop.h"
@@ -16,17 +17,9 @@ namespace vgasprite {
 namespace {
 
 // A host that never waits: the pointer rests on a grid cell with the left button held.
-class BenchHost : public Host {
+class BenchHost : public NullHost {
  public:
-  void attachCanvas(const Canvas&) override {}
-  std::int16_t mouseReset() override { return kMouseDriverPresent; }
-  MouseStatus mouseStatus() override { return {-1, 0, 183, 178}; }  // cell (15, 15)
-  void mouseSetRange(std::int16_t, std::int16_t, std::int16_t, std::int16_t) override {}
-  std::string readKey() override { return ""; }
-  void waitForKey() override {}
-  void waitSecondsOrKey(double) override {}
-  void beep() override {}
-  void tick() override {}
+  BenchHost() { pointer = {-1, 0, 183, 178}; }  // left button on cell (15, 15)
 };
 
 // A busy frame on the screen with the pointer built and shown, as after a full redraw.

@@ -10,6 +10,7 @@
 #include "core/editor.h"
 #include "files/commands.h"
 #include "files/strip_file.h"
+#include "platform/null_host.h"
 #include "screen/grid.h"
 #include "session/loop.h"
 
@@ -18,18 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class BenchHost : public Host {
+class BenchHost : public NullHost {
  public:
-  std::deque<std::string> keys;
-  void attachCanvas(const Canvas&) override {}
-  std::int16_t mouseReset() override { return kMouseDriverPresent; }
-  MouseStatus mouseStatus() override { return {}; }
-  void mouseSetRange(std::int16_t, std::int16_t, std::int16_t, std::int16_t) override {}
-  std::string readKey() override { return takeNextKey(keys); }
-  void waitForKey() override {}
-  void waitSecondsOrKey(double) override {}
-  void beep() override {}
-  void tick() override {}
   void typeLine(const std::string& text) {
     for (const char ch : text) keys.emplace_back(1, ch);
     keys.emplace_back("\r");

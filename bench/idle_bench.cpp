@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/editor.h"
+#include "platform/null_host.h"
 #include "session/idle_watch.h"
 #include "session/loop.h"
 
@@ -12,16 +13,9 @@ namespace vgasprite {
 namespace {
 
 // A host that skips idle passes, never waits and ends the start-up at its first tick.
-class SkippingHost : public Host {
+class SkippingHost : public NullHost {
  public:
-  void attachCanvas(const Canvas&) override {}
-  std::int16_t mouseReset() override { return kMouseDriverPresent; }
-  MouseStatus mouseStatus() override { return {0, 0, 183, 178}; }
-  void mouseSetRange(std::int16_t, std::int16_t, std::int16_t, std::int16_t) override {}
-  std::string readKey() override { return ""; }
-  void waitForKey() override {}
-  void waitSecondsOrKey(double) override {}
-  void beep() override {}
+  SkippingHost() { pointer = {0, 0, 183, 178}; }
   void tick() override {
     if (!started) {
       started = true;

@@ -11,6 +11,7 @@
 
 #include "core/editor.h"
 #include "files/strip_file.h"
+#include "platform/null_host.h"
 #include "session/recovery_journal.h"
 #include "session/recovery_store.h"
 
@@ -19,19 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class BenchHost : public Host {
- public:
-  std::deque<std::string> keys;
-  void attachCanvas(const Canvas&) override {}
-  std::int16_t mouseReset() override { return kMouseDriverPresent; }
-  MouseStatus mouseStatus() override { return {}; }
-  void mouseSetRange(std::int16_t, std::int16_t, std::int16_t, std::int16_t) override {}
-  std::string readKey() override { return takeNextKey(keys); }
-  void waitForKey() override {}
-  void waitSecondsOrKey(double) override {}
-  void beep() override {}
-  void tick() override {}
-};
+using BenchHost = NullHost;
 
 void paintFull(FrameStore& frames) {
   for (int f = 1; f <= kSpriteFrames; ++f)

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/editor.h"
+#include "platform/null_host.h"
 #include "screen/redraw.h"
 #include "session/loop.h"
 
@@ -11,16 +12,9 @@ namespace vgasprite {
 namespace {
 
 // A host that never waits and ends the start-up at its first tick; later ticks do nothing.
-class RestingHost : public Host {
+class RestingHost : public NullHost {
  public:
-  void attachCanvas(const Canvas&) override {}
-  std::int16_t mouseReset() override { return kMouseDriverPresent; }
-  MouseStatus mouseStatus() override { return {0, 0, 183, 178}; }  // over cell (15, 15)
-  void mouseSetRange(std::int16_t, std::int16_t, std::int16_t, std::int16_t) override {}
-  std::string readKey() override { return ""; }
-  void waitForKey() override {}
-  void waitSecondsOrKey(double) override {}
-  void beep() override {}
+  RestingHost() { pointer = {0, 0, 183, 178}; }  // over cell (15, 15)
   void tick() override {
     if (!started) {
       started = true;
