@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "convert/png_image.h"
 #include "core/editor.h"
 #include "editing/painting.h"
 #include "editing/palette.h"

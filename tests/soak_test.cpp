@@ -147,7 +147,7 @@ class Soak {
       failure_ = "seed " + std::to_string(seed_) + ", pass " + std::to_string(host_.passes) +
                  ": the editor ended early with status " + std::to_string(status);
     if (failure_.empty()) checkFolder(host_.passes);
-    if (!failure_.empty()) test::writeScreenPng(editor.canvas, "soak-" + std::to_string(seed_));
+    if (!failure_.empty()) test::writeScreenPicture(editor.canvas, "soak-" + std::to_string(seed_));
     editor_ = nullptr;
     return failure_;
   }

@@ -1,13 +1,12 @@
-// Region and whole-screen comparisons, and the PNG of a failing test's screen.
+// Region and whole-screen comparisons, and the picture of a failing test's screen.
 #include "support/screen_compare.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
-
-#include "convert/png_image.h"
 
 namespace vgasprite::test {
 
@@ -92,9 +91,9 @@ std::vector<std::string> hexRows(const Canvas& canvas, int x1, int y1, int x2, i
     }
   }
   const std::string name = currentTestName();
-  const std::string actualPath = writeScreenPng(canvas, name + ".actual");
-  const std::string expectedPath = writeScreenPng(canvas.width(), canvas.height(), expected,
-                                                  canvas.palette(), name + ".expected");
+  const std::string actualPath = writeScreenPicture(canvas, name + ".actual");
+  const std::string expectedPath = writeScreenPicture(canvas.width(), canvas.height(), expected,
+                                                      canvas.palette(), name + ".expected");
   return ::testing::AssertionFailure() << differing << " pixels differ:\n"
                                        << out.str() << "  actual screen: " << actualPath
                                        << "\n  expected screen: " << expectedPath;
@@ -108,36 +107,73 @@ std::string currentTestName() {
   return name;
 }
 
-std::string writeScreenPng(int width, int height, std::span<const std::uint8_t> pixels,
-                           const Palette& palette, const std::string& name) {
+std::string writeScreenPicture(int width, int height, std::span<const std::uint8_t> pixels,
+                               const Palette& palette, const std::string& name) {
   std::error_code ignored;
   std::filesystem::create_directories(VGASPRITE_TEST_OUTPUT_DIR, ignored);
-  const std::string path = std::string(VGASPRITE_TEST_OUTPUT_DIR) + "/" + name + ".png";
-  int highest = 0;
-  for (std::uint8_t p : pixels) highest = std::max<int>(highest, p);
-  const IndexedPng image{.width = width,
-                         .height = height,
-                         .pixels = pixels,
-                         .palette = std::span<const Rgb>(palette).first(highest < 16 ? 16 : 256),
-                         .bitDepth = highest < 16 ? 4 : 8,
-                         .transparentIndex = std::nullopt};
-  const PngResult result = writeIndexedPng(path, image);
-  if (!result) {
-    ADD_FAILURE() << "could not keep the screen: " << result.error;
+  const std::string path = std::string(VGASPRITE_TEST_OUTPUT_DIR) + "/" + name + ".bmp";
+  if (width <= 0 || height <= 0 ||
+      pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
+    ADD_FAILURE() << "could not keep the screen: " << pixels.size() << " pixels for " << width
+                  << " x " << height;
+    return "";
+  }
+  // An uncompressed 24-bit BMP, bottom row first, each row padded to four bytes: every image
+  // viewer opens it, and the tests below the converters need no image library for it.
+  const std::size_t w = static_cast<std::size_t>(width);
+  const std::size_t h = static_cast<std::size_t>(height);
+  const std::size_t rowBytes = (w * 3 + 3) / 4 * 4;
+  const std::size_t dataBytes = rowBytes * h;
+  std::string file;
+  const auto put16 = [&](std::size_t v) {
+    for (int i = 0; i < 2; ++i) file += static_cast<char>((v >> (8 * i)) & 0xff);
+  };
+  const auto put32 = [&](std::size_t v) {
+    for (int i = 0; i < 4; ++i) file += static_cast<char>((v >> (8 * i)) & 0xff);
+  };
+  file += "BM";
+  put32(54 + dataBytes);
+  put32(0);
+  put32(54);
+  put32(40);
+  put32(w);
+  put32(h);
+  put16(1);
+  put16(24);
+  put32(0);
+  put32(dataBytes);
+  put32(2835);
+  put32(2835);
+  put32(0);
+  put32(0);
+  for (std::size_t y = h; y-- > 0;) {
+    for (std::size_t x = 0; x < w; ++x) {
+      const Rgb& colour = palette[pixels[y * w + x]];
+      file += static_cast<char>(colour.b);
+      file += static_cast<char>(colour.g);
+      file += static_cast<char>(colour.r);
+    }
+    file.append(rowBytes - w * 3, '\0');
+  }
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(file.data(), static_cast<std::streamsize>(file.size()));
+  out.close();
+  if (!out) {
+    ADD_FAILURE() << "could not keep the screen: cannot write " << path;
     return "";
   }
   return path;
 }
 
-std::string writeScreenPng(const Canvas& canvas, const std::string& name) {
-  return writeScreenPng(canvas.width(), canvas.height(),
-                        std::span<const std::uint8_t>(canvas.pixels(), canvas.pixelCount()),
-                        canvas.palette(), name);
+std::string writeScreenPicture(const Canvas& canvas, const std::string& name) {
+  return writeScreenPicture(canvas.width(), canvas.height(),
+                            std::span<const std::uint8_t>(canvas.pixels(), canvas.pixelCount()),
+                            canvas.palette(), name);
 }
 
 ScreenOnFailure::~ScreenOnFailure() {
   if (!::testing::Test::HasFailure()) return;
-  const std::string path = writeScreenPng(canvas_, currentTestName());
+  const std::string path = writeScreenPicture(canvas_, currentTestName());
   if (!path.empty()) std::fprintf(stderr, "screen kept in %s\n", path.c_str());
 }
 
