@@ -17,6 +17,7 @@
 #include "screen/grid.h"
 #include "screen/pointer.h"
 #include "session/loop.h"
+#include "support/failing_file_calls.h"
 #include "support/screen_compare.h"
 #include "support/test_host.h"
 
@@ -493,7 +494,8 @@ TEST_F(FilesTest, FailedSaveLeavesTheTargetAndTheFramesAlone) {
     host.messageScreens.clear();
     host.typeLine(c.typed);
     WriteOptions options;
-    options.simulateFailureAt = c.fault;
+    const FailingFileCalls calls(c.fault);
+    options.calls = &calls;
     saveSprite(editor, options);
     EXPECT_EQ(readAll("keep.qba"), old);
     EXPECT_EQ(directoryNames(), std::vector<std::string>{"keep.qba"}) << "nothing left behind";

@@ -22,6 +22,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/failing_file_calls.h"
+
 namespace vgasprite {
 namespace {
 
@@ -350,7 +352,8 @@ TEST(SafeFile, AFailedInPlaceWriteRestoresTheOldBytes) {
     fs::create_hard_link(folder / "a.qba", folder / "b.qba");
     WriteOptions options;
     options.backupFolder = folder / "backups";
-    options.simulateFailureAt = step;
+    const FailingFileCalls calls(step);
+    options.calls = &calls;
     const FileResult result = writeFile(folder / "a.qba", bytesOf(kNew + kNew), options);
     EXPECT_EQ(result.failedStep, step);
     EXPECT_EQ(readAll(folder / "b.qba"), bytesOf(kOld));
@@ -412,6 +415,20 @@ TEST(SafeFile, AFullFileSystemKeepsTheOldFile) {
   ::umount(small.c_str());
 }
 
+// Raises the signal once the bytes are written, before they are flushed: a signal that arrives
+// during the flush.
+class SignalBeforeFlush : public FileCalls {
+ public:
+  explicit SignalBeforeFlush(int signal) : signal_(signal) {}
+  int flush(int fd) const override {
+    ::raise(signal_);
+    return FileCalls::flush(fd);
+  }
+
+ private:
+  int signal_;
+};
+
 // SIGINT, SIGTERM or SIGHUP while the temporary file is being flushed: the process ends by the
 // signal and the temporary file is gone.
 TEST(SafeFile, AnInterruptedWriteRemovesItsTemporaryFile) {
@@ -423,7 +440,8 @@ TEST(SafeFile, AnInterruptedWriteRemovesItsTemporaryFile) {
     if (child == 0) {
       ::signal(signal, SIG_DFL);
       WriteOptions options;
-      options.beforeFlush = [signal] { ::raise(signal); };
+      const SignalBeforeFlush calls(signal);
+      options.calls = &calls;
       (void)writeFile(folder / "out.png", bytesOf(kNew), options);
       ::_exit(0);
     }
@@ -448,7 +466,8 @@ TEST(SafeFile, AnInterruptedInPlaceWriteFinishesFirst) {
       ::signal(signal, SIG_DFL);
       WriteOptions options;
       options.backupFolder = folder / "backups";
-      options.beforeFlush = [signal] { ::raise(signal); };
+      const SignalBeforeFlush calls(signal);
+      options.calls = &calls;
       (void)writeFile(folder / "a.qba", bytesOf(kNew), options);
       ::_exit(0);
     }
@@ -470,7 +489,8 @@ TEST(SafeFile, AProgramsOwnHandlerKeepsTheWriteGoing) {
   sigemptyset(&ours.sa_mask);
   ::sigaction(SIGHUP, &ours, &before);
   WriteOptions options;
-  options.beforeFlush = [] { ::raise(SIGHUP); };
+  const SignalBeforeFlush calls(SIGHUP);
+  options.calls = &calls;
   const FileResult result = writeFile(folder / "out.png", bytesOf(kNew), options);
   struct sigaction after {};
   ::sigaction(SIGHUP, &before, &after);

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <mutex>
 
 namespace vgasprite {
@@ -58,9 +59,9 @@ const char* kindOf(mode_t mode) {
 }
 
 // Writes all bytes, going on after a partial write; false with errno set on failure.
-bool writeAll(int fd, const std::uint8_t* data, std::size_t size) {
+bool writeAll(const FileCalls& calls, int fd, const std::uint8_t* data, std::size_t size) {
   while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
+    const std::ptrdiff_t n = calls.write(fd, data, size);
     if (n < 0) {
       if (errno == EINTR) continue;
       return false;
@@ -206,7 +207,7 @@ using Producer = std::function<bool(int fd)>;
 FileResult replaceAtomically(const std::filesystem::path& target, const struct stat* old,
                              const Producer& produce, const WriteOptions& options,
                              int& createError) {
-  const auto simulated = [&](FileStep step) { return options.simulateFailureAt == step; };
+  const FileCalls& calls = *options.calls;
   std::filesystem::path folder = target.parent_path();
   if (folder.empty()) folder = ".";
   createError = 0;
@@ -218,13 +219,8 @@ FileResult replaceAtomically(const std::filesystem::path& target, const struct s
   for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
     temporary = folder / (".vgasprite-" + std::to_string(::getpid()) + "-" +
                           std::to_string(attempt) + ".tmp");
-    if (simulated(FileStep::Create)) return failure(FileStep::Create, EIO);
-    if (options.simulateUnwritableFolder) {
-      createError = EACCES;
-      return failure(FileStep::Create, EACCES);
-    }
     guard.emplace(temporary);
-    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    fd = calls.create(temporary);
     if (fd < 0) {
       guard.reset();
       if (errno != EEXIST) {
@@ -248,23 +244,15 @@ FileResult replaceAtomically(const std::filesystem::path& target, const struct s
     return failure(step, error);
   };
 
-  if (simulated(FileStep::Write)) {
-    (void)produce(fd);
-    if (::ftruncate(fd, 0) == 0) { /* half a file, as a full disk leaves it */
-    }
-    return abandon(FileStep::Write, ENOSPC);
-  }
   if (!produce(fd)) return abandon(FileStep::Write, errno);
-  if (options.beforeFlush) options.beforeFlush();
-  if (simulated(FileStep::Flush)) return abandon(FileStep::Flush, EIO);
-  if (::fsync(fd) != 0) return abandon(FileStep::Flush, errno);
+  if (calls.flush(fd) != 0) return abandon(FileStep::Flush, errno);
   if (::close(fd) != 0) {
     const int error = errno;
     ::unlink(temporary.c_str());
     return failure(FileStep::Flush, error);
   }
-  if (simulated(FileStep::Rename) || ::rename(temporary.c_str(), target.c_str()) != 0) {
-    const int error = simulated(FileStep::Rename) ? EIO : errno;
+  if (calls.rename(temporary, target) != 0) {
+    const int error = errno;
     ::unlink(temporary.c_str());
     return failure(FileStep::Rename, error);
   }
@@ -295,8 +283,8 @@ std::filesystem::path resolveTarget(const std::filesystem::path& path) {
 // Devices, FIFOs, sockets and standard output: written where they are, never replaced.
 FileResult writeToOpenFile(int fd, std::span<const std::uint8_t> bytes,
                            const WriteOptions& options) {
-  if (options.simulateFailureAt == FileStep::Write) return failure(FileStep::Write, ENOSPC);
-  if (!writeAll(fd, bytes.data(), bytes.size())) return failure(FileStep::Write, errno);
+  if (!writeAll(*options.calls, fd, bytes.data(), bytes.size()))
+    return failure(FileStep::Write, errno);
   return {};
 }
 
@@ -373,7 +361,7 @@ bool copyAll(int source, int fd) {
       return false;
     }
     if (n == 0) return true;
-    if (!writeAll(fd, chunk.data(), static_cast<std::size_t>(n))) return false;
+    if (!writeAll(systemFileCalls(), fd, chunk.data(), static_cast<std::size_t>(n))) return false;
   }
 }
 
@@ -427,15 +415,10 @@ FileResult writeInPlace(const std::filesystem::path& target, const struct stat& 
   // again, new or restored, as a half-written file is what this write must never leave.
   const EndingSignalsHeld held;
   if (::lseek(fd, 0, SEEK_SET) != 0) return failed(FileStep::Write, errno);
-  if (options.simulateFailureAt == FileStep::Write) {
-    writeAll(fd, bytes.data(), bytes.size() / 2);
-    return failed(FileStep::Write, ENOSPC);
-  }
-  if (!writeAll(fd, bytes.data(), bytes.size())) return failed(FileStep::Write, errno);
+  const FileCalls& calls = *options.calls;
+  if (!writeAll(calls, fd, bytes.data(), bytes.size())) return failed(FileStep::Write, errno);
   if (::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) return failed(FileStep::Write, errno);
-  if (options.beforeFlush) options.beforeFlush();
-  if (options.simulateFailureAt == FileStep::Flush) return failed(FileStep::Flush, EIO);
-  if (::fsync(fd) != 0) return failed(FileStep::Flush, errno);
+  if (calls.flush(fd) != 0) return failed(FileStep::Flush, errno);
   if (::close(fd) != 0) {
     FileResult result = failure(FileStep::Flush, errno);
     result.backup = backup;
@@ -447,6 +430,25 @@ FileResult writeInPlace(const std::filesystem::path& target, const struct stat& 
 }
 
 }  // namespace
+
+int FileCalls::create(const std::filesystem::path& path) const {
+  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+}
+
+std::ptrdiff_t FileCalls::write(int fd, const void* data, std::size_t size) const {
+  return ::write(fd, data, size);
+}
+
+int FileCalls::flush(int fd) const { return ::fsync(fd); }
+
+int FileCalls::rename(const std::filesystem::path& from, const std::filesystem::path& to) const {
+  return ::rename(from.c_str(), to.c_str());
+}
+
+// Built before anything runs, so a write from a signal handler finds it ready.
+constinit const FileCalls systemCalls;
+
+const FileCalls& systemFileCalls() { return systemCalls; }
 
 std::string FileResult::message() const {
   if (ok()) return "ok";
@@ -485,7 +487,9 @@ FileResult writeFile(const std::filesystem::path& path, std::span<const std::uin
     if (std::optional<FileResult> refused = refusal(open, options.inputs)) return *refused;
     return writeToOpenFile(*fd, bytes, options);
   }
-  const Producer produce = [&](int fd) { return writeAll(fd, bytes.data(), bytes.size()); };
+  const Producer produce = [&](int fd) {
+    return writeAll(*options.calls, fd, bytes.data(), bytes.size());
+  };
   int createError = 0;
 
   // What the name stands for once the system has followed every link (/dev/stdout included).

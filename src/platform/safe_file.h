@@ -26,7 +26,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -57,19 +56,33 @@ struct [[nodiscard]] FileResult {
 
 // --- Writing --------------------------------------------------------------------------------
 
+// The calls a write makes on the file it writes, in one place: a test passes its own to make a
+// write fail at a chosen step as the system would. Each returns what the system call does
+// (-1 with errno set on failure); the default ones are the system's.
+class FileCalls {
+ public:
+  FileCalls() = default;
+  FileCalls(const FileCalls&) = default;
+  FileCalls& operator=(const FileCalls&) = default;
+  virtual ~FileCalls() = default;
+  // A new file for writing, never an existing name nor a link: a descriptor or -1.
+  virtual int create(const std::filesystem::path& path) const;
+  virtual std::ptrdiff_t write(int fd, const void* data, std::size_t size) const;
+  // The bytes written so far to the disk (fsync).
+  virtual int flush(int fd) const;
+  virtual int rename(const std::filesystem::path& from, const std::filesystem::path& to) const;
+};
+
+// The system's own calls, which every write uses unless told otherwise.
+const FileCalls& systemFileCalls();
+
 struct WriteOptions {
-  // Test seam: makes the writer fail at the given step as the system would (a short write and
-  // ENOSPC at Write, EIO elsewhere), after doing everything before it.
-  std::optional<FileStep> simulateFailureAt;
   // Files the command has read or will read; an output that is one of them is refused.
   std::vector<std::filesystem::path> inputs;
   // Where in-place writes keep the old bytes; empty: backups/ in the state folder.
   std::filesystem::path backupFolder;
-  // Test seam: write in place (with the backup) as if no temporary file could be made.
-  bool simulateUnwritableFolder = false;
-  // Test seam: called once the bytes are in the temporary file, before it is flushed (a signal
-  // raised here is one that arrives during the flush).
-  std::function<void()> beforeFlush;
+  // The calls made on the file written; the copy of the old bytes always uses the system's.
+  const FileCalls* calls = &systemFileCalls();
 };
 
 FileResult writeFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
