@@ -13,6 +13,7 @@
 
 #include "files/strip_file.h"
 #include "script/script_host.h"
+#include "support/test_files.h"
 
 namespace vgasprite {
 namespace {
@@ -20,21 +21,9 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
-fs::path emptyFolder(const std::string& name) {
-  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  const fs::path folder =
-      fs::path(VGASPRITE_TEST_OUTPUT_DIR) / "open_file" / (std::string(info->name()) + "." + name);
-  fs::remove_all(folder);
-  fs::create_directories(folder);
-  return folder;
-}
+fs::path emptyFolder(const std::string& name) { return test::emptyTestFolder("open_file", name); }
 
-std::string readText(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
+std::string readText(const fs::path& path) { return test::readWholeFile(path); }
 
 Bytes readBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);

@@ -11,27 +11,16 @@
 #include <vector>
 
 #include "script/script_host.h"
+#include "support/test_files.h"
 
 namespace vgasprite {
 namespace {
 
 namespace fs = std::filesystem;
 
-fs::path emptyFolder(const std::string& name) {
-  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  const fs::path folder =
-      fs::path(VGASPRITE_TEST_OUTPUT_DIR) / "prompts" / (std::string(info->name()) + "." + name);
-  fs::remove_all(folder);
-  fs::create_directories(folder);
-  return folder;
-}
+fs::path emptyFolder(const std::string& name) { return test::emptyTestFolder("prompts", name); }
 
-std::string readFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
+std::string readFile(const fs::path& path) { return test::readWholeFile(path); }
 
 std::vector<std::string> namesIn(const fs::path& folder) {
   std::vector<std::string> names;
