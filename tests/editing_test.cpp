@@ -22,6 +22,7 @@
 #include "screen/grid.h"
 #include "screen/pointer.h"
 #include "session/loop.h"
+#include "support/reference_screen.h"
 #include "support/screen_compare.h"
 #include "support/test_host.h"
 
@@ -117,26 +118,68 @@ std::string describe(const std::set<Cell>& cells) {
 }
 
 // One hex digit a cell, rows y = 1..30.
-std::string frameText(const Editor& e, int frame) {
+std::string frameText(const FrameStore& frames, int frame) {
   std::string text;
   for (int y = 1; y <= kFrameSize; ++y) {
-    for (int x = 1; x <= kFrameSize; ++x) text += "0123456789abcdef"[e.frames.at(frame, x, y) & 15];
+    for (int x = 1; x <= kFrameSize; ++x) text += "0123456789abcdef"[frames.at(frame, x, y) & 15];
     text += '\n';
   }
   return text;
 }
 
-// Two editors with the same start: the one under test, and one on which a test builds the
-// expected picture with the grid and strip operations alone.
+// The expected side of an editing test, kept apart from the editor's own drawing code: the
+// frames the rules give, the current frame and colour, and the screen the reference painter
+// draws from them.
+struct Expected {
+  FrameStore frames;
+  int currentFrame = 1, currentColour = 15;
+  test::ReferenceScreen screen;
+
+  // An edited cell: its thumbnail pixel, and its grid cell as the current frame's.
+  void showCell(int x, int y, int colour) {
+    screen.gridCell(x, y, colour);
+    screen.thumbnailPixel(currentFrame, x, y, colour);
+  }
+  void showThumbnail(int frame) {
+    for (int x = 1; x <= 30; ++x)
+      for (int y = 1; y <= 30; ++y) screen.thumbnailPixel(frame, x, y, frames.at(frame, x, y));
+  }
+  // The current frame's grid, column by column as a redraw goes, so that a cell's right and
+  // lower edges show its neighbour's outline.
+  void showGrid() {
+    for (int x = 1; x <= 30; ++x)
+      for (int y = 1; y <= 30; ++y) screen.gridCell(x, y, frames.at(currentFrame, x, y));
+  }
+  void showGridAndThumbnail() {
+    showGrid();
+    showThumbnail(currentFrame);
+  }
+};
+
+// The editor under test and its expected side, from the same start.
 class Editing : public ::testing::Test {
  protected:
-  test::TestHost host, expectedHost;
+  test::TestHost host;
   Editor editor{host};
-  Editor expected{expectedHost};
+  Expected expected;
   EditorState& s = editor.state;
 
   void SetUp() override {
-    for (Editor* e : {&editor, &expected}) e->state.widgets = layoutCentres();
+    s.widgets = layoutCentres();
+    expected.currentFrame = s.currentFrame;
+    expected.currentColour = s.currentColour;
+    buildPointerImage(editor);
+    showPointer(editor);
+  }
+  // A fresh start for both sides within one test.
+  void restart() {
+    s = EditorState{};
+    s.widgets = layoutCentres();
+    editor.frames = FrameStore{};
+    editor.canvas.clearScreen();
+    expected = Expected{};
+    expected.currentFrame = s.currentFrame;
+    expected.currentColour = s.currentColour;
     buildPointerImage(editor);
     showPointer(editor);
   }
@@ -147,18 +190,24 @@ class Editing : public ::testing::Test {
     expected.frames.at(frame, x, y) = static_cast<std::int16_t>(colour);
   }
   void bothCurrent(int frame, int colour) {
-    for (Editor* e : {&editor, &expected}) {
-      e->state.currentFrame = static_cast<std::int16_t>(frame);
-      e->state.currentColour = static_cast<std::int16_t>(colour);
-    }
+    s.currentFrame = static_cast<std::int16_t>(frame);
+    s.currentColour = static_cast<std::int16_t>(colour);
+    expected.currentFrame = frame;
+    expected.currentColour = colour;
   }
-  // Draws every frame as the full redraw would, in both editors, pointer kept intact.
+  void clearBoth() {
+    editor.frames = FrameStore{};
+    expected.frames = FrameStore{};
+  }
+  // Draws every frame as the full redraw would, on both sides, pointer kept intact.
   void drawBoth() {
     hidePointer(editor);
-    for (Editor* e : {&editor, &expected}) {
-      for (int f = 1; f <= kSpriteFrames; ++f) redrawThumbnail(*e, f);
-      drawGridCells(*e);
+    for (int f = 1; f <= kSpriteFrames; ++f) {
+      redrawThumbnail(editor, f);
+      expected.showThumbnail(f);
     }
+    drawGridCells(editor);
+    expected.showGrid();
     showPointer(editor);
   }
 
@@ -177,30 +226,26 @@ class Editing : public ::testing::Test {
     scanGrid(editor);
   }
 
-  // What the rules say a painted or a curve point looks like, on the expected editor.
+  // What the rules say a painted or a curve point looks like, on the expected side.
   void expectPaint(Cell c, int colour) {
-    const int f = expected.state.currentFrame;
-    drawGridCell(expected, c.x, c.y, colour);
-    expected.frames.at(f, c.x, c.y) = static_cast<std::int16_t>(colour);
-    plotThumbnailPixel(expected, f, c.x, c.y, colour);
+    expected.frames.at(expected.currentFrame, c.x, c.y) = static_cast<std::int16_t>(colour);
+    expected.showCell(c.x, c.y, colour);
   }
   void expectCurve(Cell anchor, float rx, float ry) {
-    const int colour = expected.state.currentColour;
+    const int colour = expected.currentColour, f = expected.currentFrame;
     for (const Cell p : sweepPoints(anchor, rx, ry)) {
       if (p.x < 1 || p.x > 30 || p.y < 1 || p.y > 30) continue;
-      const int f = expected.state.currentFrame;
       expected.frames.at(f, p.x, p.y) = static_cast<std::int16_t>(colour);
       // The anchor takes the colour too, and is shown when that changes it.
       if (expected.frames.at(f, anchor.x, anchor.y) != colour) expectPaint(anchor, colour);
-      drawGridCell(expected, p.x, p.y, colour);
-      plotThumbnailPixel(expected, expected.state.currentFrame, p.x, p.y, colour);
+      expected.showCell(p.x, p.y, colour);
     }
   }
 
   // The pointer taken off the screen so that it compares with the expected picture.
   ::testing::AssertionResult screenMatches(Rect r = kGridAndStrip) {
     hidePointer(editor);
-    auto result = test::boxMatches(editor.canvas, expected.canvas, r.x1, r.y1, r.x2, r.y2);
+    auto result = test::boxMatches(editor.canvas, expected.screen.pixels, r.x1, r.y1, r.x2, r.y2);
     showPointer(editor);
     return result;
   }
@@ -220,7 +265,7 @@ class Editing : public ::testing::Test {
   }
   void expectSameFrames() {
     for (int f = 1; f <= kSpriteFrames; ++f)
-      EXPECT_EQ(frameText(editor, f), frameText(expected, f)) << "frame " << f;
+      EXPECT_EQ(frameText(editor.frames, f), frameText(expected.frames, f)) << "frame " << f;
   }
 };
 
@@ -270,8 +315,7 @@ TEST_F(Editing, OnABorderLineNeitherButtonNorReadoutChangesAnything) {
 TEST_F(Editing, ReadoutOfAShorterPairLeavesTheTailOfTheLongerOne) {
   scanAt({15, 22}, false, false);
   scanAt({5, 7}, false, false);
-  expected.canvas.setCursor(2, 60);
-  expected.canvas.printText("Koord.:  5  7 2 ", LineBreak::No);
+  expected.screen.text(2, 60, "Koord.:  5  7 2 ", 15);
   EXPECT_TRUE(screenMatches({472, 16, 639, 31}));
 }
 
@@ -344,7 +388,7 @@ struct CurveCase {
   const char* name;
   ToolFlag tool;
   Cell anchor, end;
-  // The rule, drawn on the expected editor after the anchoring click.
+  // The rule, drawn on the expected side after the anchoring click.
   std::function<void(Editing&, Cell anchor, Cell end)> rule;
 };
 
@@ -417,15 +461,8 @@ TEST_F(Curves, EachMatchesItsSweepsOnFrameGridAndStrip) {
   };
   for (const CurveCase& c : cases) {
     SCOPED_TRACE(c.name);
-    // Clean start for both editors, with some cells of other colours the curve crosses.
-    for (Editor* e : {&editor, &expected}) {
-      e->state = EditorState{};
-      e->frames = FrameStore{};
-      e->canvas.clearScreen();
-      e->state.widgets = layoutCentres();
-    }
-    buildPointerImage(editor);
-    showPointer(editor);
+    // Clean start for both sides, with some cells of other colours the curve crosses.
+    restart();
     bothCurrent(1, 4);
     for (int i = 1; i <= 30; i += 3) given(1, i, 31 - i, 2);
     given(1, c.anchor.x, c.anchor.y, kAnchorColour);
@@ -580,7 +617,7 @@ TEST_F(Editing, BoxesAreRunsThatOnlyCountUpwards) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    for (Editor* e : {&editor, &expected}) e->frames = FrameStore{};
+    clearBoth();
     bothCurrent(2, 6);
     given(2, 20, 20, 3);
     drawBoth();
@@ -590,7 +627,7 @@ TEST_F(Editing, BoxesAreRunsThatOnlyCountUpwards) {
     for (int x = 1; x <= 30; ++x)
       for (int y = 1; y <= 30; ++y)
         if (c.inShape(x, y)) expected.frames.at(2, x, y) = 6;
-    redrawGrid(expected);
+    expected.showGridAndThumbnail();
     expectSameFrames();
     EXPECT_TRUE(screenMatches());
     s.*c.tool = 0;
@@ -614,7 +651,7 @@ TEST_F(Editing, LinesTakeFortyThreeFloorStepsAndTheirEnd) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "line (" << c.from.x << "," << c.from.y << ")-(" << c.to.x
                                       << "," << c.to.y << ")");
-    for (Editor* e : {&editor, &expected}) e->frames = FrameStore{};
+    clearBoth();
     bothCurrent(1, 13);
     drawBoth();
     s.lineTool = 1;
@@ -668,7 +705,7 @@ TEST_F(Editing, TwoToolsShareTheAnchorAndCompleteCircleFirst) {
         s.widgets.filledEllipseButton}) {
     const bool blue = c.x == s.widgets.circleButton.x && c.y == s.widgets.circleButton.y;
     const bool blueBox = c.x == s.widgets.boxButton.x && c.y == s.widgets.boxButton.y;
-    drawBox(expected.canvas, c.x - 10, c.y - 10, c.x + 10, c.y + 10, blue || blueBox ? 1 : 15);
+    expected.screen.outline(c.x - 10, c.y - 10, c.x + 10, c.y + 10, blue || blueBox ? 1 : 15);
   }
   EXPECT_TRUE(screenMatches({372, 282, 434, 394})) << "the tool frames, pointer hidden around";
 
@@ -680,7 +717,7 @@ TEST_F(Editing, TwoToolsShareTheAnchorAndCompleteCircleFirst) {
   expectCurve({12, 12}, 3.0f, 3.0f);
   expectPaint({12, 12}, 11);
   for (int j = 12; j <= 14; ++j) expected.frames.at(1, 12, j) = expected.frames.at(1, 9, j) = 5;
-  redrawGrid(expected);
+  expected.showGridAndThumbnail();
   expectSameFrames();
   EXPECT_TRUE(screenMatches());
 }
@@ -694,10 +731,10 @@ class Palette : public Editing {
     hidePointer(editor);
     for (int k = 1; k <= 15; ++k) {
       const int j = (k - 1) / 5, i = (k - 1) % 5;
-      for (Editor* e : {&editor, &expected}) {
-        e->canvas.fillBox(385 + 20 * j, 70 + 20 * i, 405 + 20 * j, 90 + 20 * i, k);
-        drawBox(e->canvas, 385 + 20 * j, 70 + 20 * i, 405 + 20 * j, 90 + 20 * i, 15);
-      }
+      editor.canvas.fillBox(385 + 20 * j, 70 + 20 * i, 405 + 20 * j, 90 + 20 * i, k);
+      drawBox(editor.canvas, 385 + 20 * j, 70 + 20 * i, 405 + 20 * j, 90 + 20 * i, 15);
+      expected.screen.fill(385 + 20 * j, 70 + 20 * i, 405 + 20 * j, 90 + 20 * i, k);
+      expected.screen.outline(385 + 20 * j, 70 + 20 * i, 405 + 20 * j, 90 + 20 * i, 15);
     }
     showPointer(editor);
   }
@@ -753,8 +790,7 @@ TEST_F(Palette, ReplacementRecoloursTheCurrentFrameOnly) {
   replaceColour(editor);
   for (const auto& [x, y] : {std::pair{1, 1}, {4, 7}, {30, 30}, {15, 16}}) {
     expected.frames.at(2, x, y) = 12;
-    plotThumbnailPixel(expected, 2, x, y, 12);
-    drawGridCell(expected, x, y, 12);
+    expected.showCell(x, y, 12);
   }
   expectSameFrames();
   EXPECT_TRUE(screenMatches());
@@ -833,7 +869,7 @@ TEST_F(Editing, UndoRestoresTheSourceFrameAndRedrawsTheGridOnlyWhenItIsCurrent) 
   drawBoth();
   pointAt(415, 300, true);  // the line button, frame 2 current
   handleToolButtons(editor);
-  const std::string atSelection = frameText(editor, 2);
+  const std::string atSelection = frameText(editor.frames, 2);
   scanAt({10, 10}, true, false);
   scanAt({3, 3}, false, true);
   // Frame 5 made current, as the strip does.
@@ -842,7 +878,7 @@ TEST_F(Editing, UndoRestoresTheSourceFrameAndRedrawsTheGridOnlyWhenItIsCurrent) 
   drawGridCells(editor);
   showPointer(editor);
   scanAt({20, 20}, true, false);
-  const std::string frame5 = frameText(editor, 5);
+  const std::string frame5 = frameText(editor.frames, 5);
   hidePointer(editor);
   const std::vector<std::uint8_t> before(editor.canvas.pixels(),
                                          editor.canvas.pixels() + editor.canvas.pixelCount());
@@ -850,8 +886,8 @@ TEST_F(Editing, UndoRestoresTheSourceFrameAndRedrawsTheGridOnlyWhenItIsCurrent) 
 
   pointAt(402, 460, true);
   handleUndoButton(editor);
-  EXPECT_EQ(frameText(editor, 2), atSelection);
-  EXPECT_EQ(frameText(editor, 5), frame5);
+  EXPECT_EQ(frameText(editor.frames, 2), atSelection);
+  EXPECT_EQ(frameText(editor.frames, 5), frame5);
   hidePointer(editor);
   for (int y = 0; y < 380; ++y)
     for (int x = 0; x < 380; ++x)
@@ -869,11 +905,11 @@ TEST_F(Editing, UndoRestoresTheSourceFrameAndRedrawsTheGridOnlyWhenItIsCurrent) 
   pointAt(402, 460, true);
   handleUndoButton(editor);
   EXPECT_EQ(editor.frames.at(2, 1, 1), 3);
-  EXPECT_EQ(frameText(editor, 5), frame5);
+  EXPECT_EQ(frameText(editor.frames, 5), frame5);
   for (int x = 1; x <= 30; ++x)
     for (int y = 1; y <= 30; ++y) expected.frames.at(5, x, y) = editor.frames.at(5, x, y);
-  expected.state.currentFrame = 5;
-  redrawGrid(expected);
+  expected.currentFrame = 5;
+  expected.showGridAndThumbnail();
   EXPECT_TRUE(screenMatches({0, 0, 370, 370})) << "current source: grid redrawn";
 }
 
@@ -916,21 +952,21 @@ TEST(EditingLoop, UndoAfterPaintingAndALineGivesTheFrameAtTheToolSelection) {
         h.moveTo(415, 300, true);
         break;
       case 2:
-        atSelection = frameText(editor, 1);
+        atSelection = frameText(editor.frames, 1);
         h.moveTo(24, 24, true);  // cell (2, 2): paints and anchors the line
         break;
       case 3:
         h.moveTo(120, 72, false, true);
         break;  // cell (10, 6)
       case 4:
-        afterLine = frameText(editor, 1);
+        afterLine = frameText(editor.frames, 1);
         h.moveTo(402, 460, true);
         break;
     }
   };
   runEditor(editor);
   EXPECT_NE(afterLine, atSelection);
-  EXPECT_EQ(frameText(editor, 1), atSelection);
+  EXPECT_EQ(frameText(editor.frames, 1), atSelection);
   for (int x = 1; x <= 30; ++x) {
     for (int y = 1; y <= 30; ++y) {
       const int v = editor.frames.at(1, x, y);
@@ -1135,7 +1171,7 @@ TEST_F(Editing, MirrorsOfAFullFrameMatchTheSlowRuleOnGridAndStrip) {
             static_cast<std::int16_t>(rightOrLower != 0 ? rightOrLower : leftOrUpper);
       }
     }
-    redrawGrid(expected);
+    expected.showGridAndThumbnail();
     expectSameFrames();
     EXPECT_TRUE(screenMatches());
     mirror(editor);  // a symmetric frame mirrors onto itself

@@ -424,13 +424,9 @@ TEST(Pointer, BothButtonsHeldAreBothReported) {
   EXPECT_EQ(none.editor->state.rightButton, 0);
 }
 
-// Every colour's cell outline, written out rather than computed: a dark colour gets its light
-// partner, a light colour its dark partner, black and light grey dark grey, dark grey light grey.
-constexpr int kOutlineOf[16] = {8, 9, 10, 11, 12, 13, 14, 8, 7, 1, 2, 3, 4, 5, 6, 7};
-
 TEST(GridCell, OutlineColourOfEveryColour) {
   for (int colour = 0; colour < 16; ++colour)
-    EXPECT_EQ(cellOutlineColour(colour), kOutlineOf[colour]) << "colour " << colour;
+    EXPECT_EQ(cellOutlineColour(colour), test::kCellOutline[colour]) << "colour " << colour;
 }
 
 // The cell as a fill and an outline over it, drawn by the reference screen, for every colour
@@ -445,9 +441,7 @@ TEST(GridCell, EveryColourAsTheReferenceDrawsIt) {
       drawGridCell(editor, cell.x, cell.y, colour);
       ReferenceScreen expected;
       expected.fill(0, 0, 639, 479, 3);
-      const int x1 = 12 * cell.x - 6, y1 = 12 * cell.y - 6;
-      expected.fill(x1, y1, x1 + 12, y1 + 12, colour);
-      expected.outline(x1, y1, x1 + 12, y1 + 12, kOutlineOf[colour]);
+      expected.gridCell(cell.x, cell.y, colour);
       ASSERT_TRUE(test::screenMatches(editor.canvas, expected.pixels))
           << "colour " << colour << ", cell (" << cell.x << ", " << cell.y << ")";
     }

@@ -118,6 +118,15 @@ void ReferenceScreen::xorPointerAt(int cornerX, int cornerY) {
   }
 }
 
+void ReferenceScreen::gridCell(int x, int y, int colour) {
+  fill(12 * x - 6, 12 * y - 6, 12 * x + 6, 12 * y + 6, colour);
+  outline(12 * x - 6, 12 * y - 6, 12 * x + 6, 12 * y + 6, kCellOutline[colour]);
+}
+
+void ReferenceScreen::thumbnailPixel(int frame, int x, int y, int colour) {
+  set(32 * frame - 16 + x, 385 + y, colour);
+}
+
 std::vector<std::uint8_t> referenceNoise(int fill) {
   std::uint64_t x = 327680;
   std::vector<std::uint8_t> colours;
@@ -172,12 +181,8 @@ ReferenceScreen referenceStartupScreen() {
   const std::vector<std::uint8_t> noise = referenceNoise(2);
   for (int x = 400, n = 0; x <= 430; ++x)
     for (int y = 200; y <= 230; ++y) r.set(x, y, noise[n++]);
-  for (int x = 1; x <= 30; ++x) {
-    for (int y = 1; y <= 30; ++y) {
-      r.fill(12 * x - 6, 12 * y - 6, 12 * x + 6, 12 * y + 6, 0);
-      r.outline(12 * x - 6, 12 * y - 6, 12 * x + 6, 12 * y + 6, 8);
-    }
-  }
+  for (int x = 1; x <= 30; ++x)
+    for (int y = 1; y <= 30; ++y) r.gridCell(x, y, 0);
   r.xorPointerAt(4, 4);
 
   // 1. palette

@@ -14,6 +14,11 @@
 
 namespace vgasprite::test {
 
+// Every colour's grid-cell outline, written out rather than computed: a dark colour gets its
+// light partner, a light colour its dark partner, black and light grey dark grey, dark grey
+// light grey.
+inline constexpr int kCellOutline[16] = {8, 9, 10, 11, 12, 13, 14, 8, 7, 1, 2, 3, 4, 5, 6, 7};
+
 class ReferenceScreen {
  public:
   ReferenceScreen(int screenWidth = 640, int screenHeight = 480)
@@ -35,6 +40,13 @@ class ReferenceScreen {
   void flood(int x, int y, int paint, int border);
   void text(int row, int column, std::string_view cp437, int colour);
   void xorPointerAt(int cornerX, int cornerY);
+
+  // Cell (x, y), 1 to 30, of the enlarged grid: the 13-pixel square centred on (12 x, 12 y)
+  // filled in the colour, with its outline in kCellOutline's colour. Neighbours share an edge,
+  // so the cell drawn last shows there.
+  void gridCell(int x, int y, int colour);
+  // Cell (x, y)'s pixel in the thumbnail of frame 1 to 10, inside the thumbnail's box.
+  void thumbnailPixel(int frame, int x, int y, int colour);
 };
 
 // The random sequence's noise colour for each of 961 draws, in drawing order (x outer, y inner).
