@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Lint: the committed .clang-format over src/, tests/, bench/, fuzz/ and tools/, and clang-tidy
-# (.clang-tidy) over src/, in parallel. Any finding fails. Needs a configured build folder for
-# its compile commands (default build/release).
+# (.clang-tidy) over src/, in parallel, after the levels check (.ci/levels.sh). Any finding
+# fails. Needs a configured build folder for its compile commands (default build/release).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/release}
@@ -9,6 +9,7 @@ if [ ! -f "$build/compile_commands.json" ]; then
   echo "lint: no $build/compile_commands.json; configure first (cmake --preset release)" >&2
   exit 1
 fi
+bash .ci/levels.sh
 format=$(command -v clang-format-14 || command -v clang-format)
 tidy=$(command -v clang-tidy-14 || command -v clang-tidy)
 

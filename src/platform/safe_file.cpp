@@ -641,6 +641,12 @@ bool InputFile::readLine(std::string& out, std::size_t count) {
   return true;
 }
 
+std::optional<std::int64_t> regularFileWriteTime(const std::filesystem::path& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  return static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+}
+
 ReadResult readFileBytes(const std::filesystem::path& path, std::size_t limit) {
   ReadResult result;
   InputFile file(path);

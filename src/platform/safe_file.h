@@ -113,6 +113,10 @@ struct [[nodiscard]] ReadResult {
 // Reads a regular file, at most `limit` bytes of it; the rest is not read.
 ReadResult readFileBytes(const std::filesystem::path& path, std::size_t limit);
 
+// When the path names a regular file (through symbolic links), the time it was last written,
+// in nanoseconds since 1970; nothing for anything else.
+std::optional<std::int64_t> regularFileWriteTime(const std::filesystem::path& path);
+
 // An input opened without blocking: a regular file, or standard input when the caller said so.
 // Reads are bounded by what the caller asks for.
 class InputFile {

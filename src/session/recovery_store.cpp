@@ -2,7 +2,6 @@
 #include "session/recovery_store.h"
 
 #include <signal.h>
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <chrono>
@@ -40,11 +39,9 @@ class FolderStore final : public RecoveryStore {
       if (path.extension() != ".qba") continue;
       const std::string name = path.stem().string();
       if (!isEntryName(name)) continue;
-      struct stat info {};
-      if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
-      const WallTime written =
-          static_cast<WallTime>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
-      found.push_back({name, written});
+      const std::optional<WallTime> written = regularFileWriteTime(path);
+      if (!written) continue;
+      found.push_back({name, *written});
     }
     return found;
   }
