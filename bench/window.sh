@@ -49,9 +49,14 @@ editor=$(realpath "$editor")
 bare=$(realpath "$build/bench/bare_window")
 latency=$(realpath "$build/bench/latency")
 
-for tool in Xvfb xdotool xwininfo; do
-  command -v "$tool" >/dev/null || { echo "window.sh: $tool is missing (bash scripts/deps.sh)" >&2; exit 2; }
-done
+# shellcheck source=tests/support/xserver.sh
+source tests/support/xserver.sh
+x_begin window.sh
+need_tools Xvfb xdotool xwininfo
+fail() {
+  echo "window.sh: $*" >&2
+  exit 2
+}
 
 # name, command, click spot, painting stroke (window pixels), how the picture is watched.
 # The editor and the bare program: 640 x 480 at scale 2 in a 1280 x 960 window (the largest
@@ -82,37 +87,20 @@ if [ "$peers" -eq 1 ]; then
 fi
 
 hz=$(getconf CLK_TCK)
-work=$(mktemp -d)
-xvfb_pid=""
 child_pid=""
 owner_pid=""  # the process that owns the window: the child, or one it started
 
-cleanup() {
+# At the end, before the X server goes: the program of the round, if one still runs.
+x_on_exit() {
   if [ -n "$owner_pid" ] && [ "$owner_pid" != "$child_pid" ]; then kill -9 "$owner_pid" 2>/dev/null || true; fi
   if [ -n "$child_pid" ] && kill -0 "$child_pid" 2>/dev/null; then
     kill "$child_pid" 2>/dev/null || true
     wait "$child_pid" 2>/dev/null || true
   fi
-  if [ -n "$xvfb_pid" ] && kill -0 "$xvfb_pid" 2>/dev/null; then
-    kill "$xvfb_pid" 2>/dev/null || true
-    wait "$xvfb_pid" 2>/dev/null || true
-  fi
-  rm -rf "$work"
 }
-trap cleanup EXIT
-trap 'exit 130' INT TERM
 
-# Xvfb picks a free display itself and writes its number to fd 3.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 200); do
-  [ -s "$work/display" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || { cat "$work/xvfb.log" >&2; exit 2; }
-  sleep 0.05
-done
-[ -s "$work/display" ] || { echo "window.sh: Xvfb did not start" >&2; exit 2; }
-export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER SDL_RENDER_DRIVER SDL_FRAMEBUFFER_ACCELERATION
+start_x_server 1280x1024
+unset SDL_RENDER_DRIVER SDL_FRAMEBUFFER_ACCELERATION
 # The programs start in an empty folder with an empty home, so that nothing a user left there
 # changes the run and nothing of the run is left behind.
 mkdir -p "$work/run" "$work/home"

@@ -16,35 +16,21 @@ set -euo pipefail
 
 [ $# -eq 1 ] || { echo "usage: bash $0 PATH/TO/vgasprite" >&2; exit 2; }
 vgasprite=$(realpath "$1")
-for tool in Xvfb xdotool xwd python3; do
-  command -v "$tool" >/dev/null || { echo "crash_recovery: $tool is missing (bash scripts/deps.sh)" >&2; exit 2; }
-done
+# shellcheck source=tests/support/xserver.sh
+source "$(dirname "$0")/support/xserver.sh"
+x_begin crash_recovery
+need_tools Xvfb xdotool xwd python3
+# Whatever still runs at the end is killed outright: it has nothing more to keep.
+x_stop_signal=KILL
 
 seed=${VGASPRITE_CRASH_SEED:-$(( $(date +%s) % 32768 ))}
 runs=${VGASPRITE_CRASH_RUNS:-50}
 RANDOM=$seed
 echo "crash_recovery: seed $seed (VGASPRITE_CRASH_SEED=$seed repeats this run), $runs SIGKILLs"
 
-work=$(mktemp -d)
-xvfb_pid=""
-editor_pid=""
-keep=""
-cleanup() {
-  local pid
-  for pid in "$editor_pid" "$xvfb_pid"; do
-    if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
-      kill -KILL "$pid" 2>/dev/null || true
-      wait "$pid" 2>/dev/null || true
-    fi
-  done
-  if [ -n "$keep" ]; then echo "crash_recovery: logs kept in $work" >&2; else rm -rf "$work"; fi
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
-
 fail() {
   echo "crash_recovery: FAIL (seed $seed): $*" >&2
-  keep=1
+  keep_work=1
   [ -s "$work/editor.log" ] && { echo "--- editor output:" >&2; sed 's/^/  /' "$work/editor.log" >&2; }
   exit 1
 }
@@ -120,39 +106,9 @@ if missing:
 print(newest)
 PY
 
-start_xvfb() {
-  rm -f "$work/display"
-  Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-  xvfb_pid=$!
-  for _ in $(seq 200); do
-    [ -s "$work/display" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-    sleep 0.05
-  done
-  [ -s "$work/display" ] || fail "Xvfb did not start"
-  export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
-  unset WAYLAND_DISPLAY SDL_VIDEODRIVER
-}
-
-start_editor() {
-  mkdir -p "$work/folder"
-  (cd "$work/folder" && ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" exec "$vgasprite") \
-    >"$work/editor.log" 2>&1 &
-  editor_pid=$!
-  window=""
-  for _ in $(seq 200); do
-    window=$(xdotool search --onlyvisible --pid "$editor_pid" 2>/dev/null | head -1 || true)
-    [ -n "$window" ] && break
-    if ! kill -0 "$editor_pid" 2>/dev/null; then
-      kill -0 "$xvfb_pid" 2>/dev/null || fail "the X server (pid $xvfb_pid) is gone, ended from outside"
-      local status=0
-      wait "$editor_pid" || status=$?
-      editor_pid=""
-      fail "the editor ended with status $status before it showed a window"
-    fi
-    sleep 0.05
-  done
-  [ -n "$window" ] || fail "no window within 10 s"
+# The editor in its folder, with no strokes and no captures yet.
+start_session() {
+  start_editor "$work/folder"
   : >"$work/done.cells"
   : >"$work/strokes"
   rm -f "$work"/shot.*
@@ -179,7 +135,7 @@ stroke() {
   done
   xdotool mouseup 1; dwell
   shots=$((shots + 1))
-  xwd -silent -id "$window" >"$work/shot.$shots"
+  capture "$work/shot.$shots"
   echo "$(now) $shots $cells" >>"$work/strokes"
 }
 
@@ -191,25 +147,12 @@ cells_before() {
   return 0
 }
 
-wait_end() {  # what: the editor must end by itself within 5 s; sets ended_status
-  for _ in $(seq 100); do
-    kill -0 "$editor_pid" 2>/dev/null || break
-    sleep 0.05
-  done
-  kill -0 "$editor_pid" 2>/dev/null && fail "the editor still runs 5 s after $1"
-  set +e
-  wait "$editor_pid"
-  ended_status=$?
-  set -e
-  editor_pid=""
-}
-
 loads() {  # the copy loads as Load would load it: export reads it with the same checks
   "$vgasprite" export "$1" -o "$work/check.png" >/dev/null 2>"$work/export.err" ||
     fail "the recovery copy $1 does not load: $(cat "$work/export.err")"
 }
 
-start_xvfb
+start_x_server 800x600
 
 # --- SIGKILL at random moments: everything older than two seconds is kept -----------------------
 checked=0
@@ -219,7 +162,7 @@ started=$(date +%s)
 notices=0
 for run in $(seq "$runs"); do
   had_copies=$({ ls "$copies"/*.qba 2>/dev/null || true; } | wc -l)
-  start_editor
+  start_session
   # Paint for a random 0.2 to 3.4 s, then kill at once, in the middle of whatever runs.
   budget_ms=$((200 + RANDOM % 3200))
   begin=$(now)
@@ -259,7 +202,7 @@ echo "SIGKILL: $runs kills in $(( $(date +%s) - started )) s; $checked runs had 
 # --- SIGHUP keeps everything, at once, also at the Save prompt; so do SIGTERM and SIGINT -------
 for case in "HUP painting" "HUP prompt" "TERM painting" "INT painting"; do
   read -r sig where <<<"$case"
-  start_editor
+  start_session
   for _ in 1 2 3; do stroke; done
   if [ "$where" = prompt ]; then
     xdotool mousemove --window "$window" 172 440; dwell
@@ -267,7 +210,7 @@ for case in "HUP painting" "HUP prompt" "TERM painting" "INT painting"; do
     xdotool mousemove --window "$window" 200 460; sleep 0.2
   fi
   kill -"$sig" "$editor_pid"
-  wait_end "SIG$sig ($where)"
+  wait_editor_end "SIG$sig ($where)"
   [ "$ended_status" -eq 0 ] || fail "after SIG$sig ($where) the status is $ended_status, expected 0"
   cells_before 9999999999 >"$work/done.cells"
   newest=$(python3 "$work/check.py" copy "$copies" "$work/done.cells") ||
@@ -279,13 +222,13 @@ for case in "HUP painting" "HUP prompt" "TERM painting" "INT painting"; do
 done
 
 # --- the X server killed: the editor ends and keeps everything ---------------------------------
-start_editor
+start_session
 for _ in 1 2 3; do stroke; done
 sleep 0.1
 kill -KILL "$xvfb_pid"
 { wait "$xvfb_pid" || true; } 2>/dev/null
 xvfb_pid=""
-wait_end "its X server was killed"
+wait_editor_end "its X server was killed"
 [ "$ended_status" -eq 1 ] || fail "after the X server was killed the status is $ended_status, expected 1"
 grep -q 'display was lost' "$work/editor.log" || fail "no word of the lost display: $(cat "$work/editor.log")"
 cells_before 9999999999 >"$work/done.cells"

@@ -22,39 +22,18 @@ case "$mode" in
   comfort) window_options=(); script_mode="mode comfort" ;;
   *) echo "window_e2e: the mode is classic or comfort, not '$mode'" >&2; exit 2 ;;
 esac
-for tool in Xvfb xdotool xwd xwininfo python3; do
-  command -v "$tool" >/dev/null || { echo "window_e2e: $tool is missing (bash scripts/deps.sh)" >&2; exit 2; }
-done
-
-work=$(mktemp -d)
+# shellcheck source=tests/support/xserver.sh
+source "$(dirname "$0")/support/xserver.sh"
+x_begin window_e2e
+need_tools Xvfb xdotool xwd xwininfo python3
+[ -n "${VGASPRITE_E2E_KEEP:-}" ] && keep_work=1
 # A state folder of its own: copies other tests' sessions kept would make the window start with
 # the notice of recoverable work in its info panel.
 export XDG_STATE_HOME="$work/state"
-xvfb_pid=""
-editor_pid=""
-keep=""
-
-cleanup() {
-  local pid
-  for pid in "$editor_pid" "$xvfb_pid"; do
-    if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
-      kill "$pid" 2>/dev/null || true
-      wait "$pid" 2>/dev/null || true
-    fi
-  done
-  [ -n "${VGASPRITE_E2E_KEEP:-}" ] && keep="$work"
-  if [ -n "$keep" ]; then
-    echo "window_e2e: the pictures and logs are kept in $keep" >&2
-  else
-    rm -rf "$work"
-  fi
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
 
 fail() {
   echo "window_e2e: FAIL: $*" >&2
-  keep="$work"
+  keep_work=1
   [ -s "$work/editor.log" ] && { echo "--- editor output:" >&2; sed 's/^/  /' "$work/editor.log" >&2; }
   exit 1
 }
@@ -140,8 +119,14 @@ def recv_exactly(s, n):
 
 def close_window(display, window):
     """What a window manager does on a click of the close button: WM_DELETE_WINDOW."""
-    s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-    s.connect('/tmp/.X11-unix/X%d' % display)
+    # The abstract socket first, as Xlib connects: a server started beside this one can take
+    # away the socket's path.
+    try:
+        s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        s.connect('\0/tmp/.X11-unix/X%d' % display)
+    except OSError:
+        s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        s.connect('/tmp/.X11-unix/X%d' % display)
     s.sendall(struct.pack('<BxHHHHxx', 0x6c, 11, 0, 0, 0))
     head = recv_exactly(s, 8)
     recv_exactly(s, struct.unpack('<H', head[6:8])[0] * 4)
@@ -190,57 +175,10 @@ grep -qi 'display' "$work/nodisplay.err" || fail "without a display the message 
 echo "no display: $(cat "$work/nodisplay.err")"
 
 # --- the virtual X server -----------------------------------------------------------------------
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 200); do
-  [ -s "$work/display" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || { cat "$work/xvfb.log" >&2; fail "Xvfb did not start"; }
-  sleep 0.05
-done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-display=$(tr -d '[:space:]' <"$work/display")
-export DISPLAY=":$display"
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
-
-start_editor() {  # folder
-  mkdir -p "$1"
-  # In a sanitizer build every check stays on but the leak report at exit: SDL loads the X and
-  # D-Bus libraries at run time and unloads them at its end, and what they keep until then shows
-  # up as leaks of unknown modules. The script host runs above keep the leak check.
-  (cd "$1" && ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
-    exec "$vgasprite" ${window_options[@]+"${window_options[@]}"}) \
-    >"$work/editor.log" 2>&1 &
-  editor_pid=$!
-  window=""
-  for _ in $(seq 200); do
-    window=$(xdotool search --onlyvisible --pid "$editor_pid" 2>/dev/null | head -1 || true)
-    [ -n "$window" ] && break
-    kill -0 "$editor_pid" 2>/dev/null || fail "the editor ended before it showed a window"
-    sleep 0.05
-  done
-  [ -n "$window" ] || fail "no window within 10 s"
-}
-
-# Waits for the editor to end; sets ended_status.
-wait_editor_end() {
-  for _ in $(seq 100); do
-    kill -0 "$editor_pid" 2>/dev/null || break
-    sleep 0.05
-  done
-  kill -0 "$editor_pid" 2>/dev/null && fail "the editor is still running 5 s after $1"
-  set +e
-  wait "$editor_pid"
-  ended_status=$?
-  set -e
-  editor_pid=""
-}
-
-geometry() {  # prints "width height" of the window
-  xwininfo -id "$window" | awk '/^  Width:/ {w = $2} /^  Height:/ {h = $2} END {print w, h}'
-}
+start_x_server 1600x1200
 
 # --- the window: size, then a session driven like a user --------------------------------------
-start_editor "$work/window"
+start_editor "$work/window" ${window_options[@]+"${window_options[@]}"}
 read -r width height < <(geometry)
 [ "$width" = 1280 ] && [ "$height" = 960 ] ||
   fail "on a 1600 x 1200 desktop the window is ${width} x ${height}, expected 1280 x 960 (scale 2)"
@@ -279,16 +217,8 @@ EOF
 
 expect_picture() {  # name dump: the window shows the dumped canvas (retried while it catches up)
   local name="$1" dump="$2"
-  for attempt in $(seq 20); do
-    xwd -silent -id "$window" >"$work/$name.xwd"
-    if python3 "$work/xhelp.py" compare "$work/$name.xwd" "$dump" "$work/$name" >"$work/$name.cmp"; then
-      cat "$work/$name.cmp"
-      return 0
-    fi
-    sleep 0.25
-  done
-  cat "$work/$name.cmp" >&2
-  fail "the window's picture '$name' differs from the script host's (see $work/$name-*.png)"
+  await_picture "$name" python3 "$work/xhelp.py" compare "$work/$name.xwd" "$dump" "$work/$name" ||
+    fail "the window's picture '$name' differs from the script host's (see $work/$name-*.png)"
 }
 
 # Script host first for the start screen, so that the window can be compared with it at once.
@@ -403,8 +333,8 @@ cmp "$saved" "$work/script/sprite.qba" >/dev/null || fail "the window's sprite.q
 echo "sprite.qba: the painted cells, 12007 bytes, the same as the script host's"
 
 # --- the close button ends the editor as "Ende" does --------------------------------------------
-start_editor "$work/close"
-python3 "$work/xhelp.py" close "$display" "$window" || fail "could not send the close request"
+start_editor "$work/close" ${window_options[@]+"${window_options[@]}"}
+python3 "$work/xhelp.py" close "$display_number" "$window" || fail "could not send the close request"
 wait_editor_end "the close button"
 [ "$ended_status" -eq 0 ] || fail "after the close button the status is $ended_status, expected 0"
 echo "the close button ends the editor with status 0"

@@ -12,40 +12,18 @@ set -euo pipefail
 
 [ $# -eq 1 ] || { echo "usage: bash $0 PATH/TO/vgasprite" >&2; exit 2; }
 vgasprite=$(realpath "$1")
-for tool in Xvfb openbox xdotool xwd xwininfo xprop python3; do
-  command -v "$tool" >/dev/null || { echo "window_size: $tool is missing (bash scripts/deps.sh)" >&2; exit 2; }
-done
-
-work=$(mktemp -d)
+# shellcheck source=tests/support/xserver.sh
+source "$(dirname "$0")/support/xserver.sh"
+x_begin window_size
+need_tools Xvfb openbox xdotool xwd xwininfo xprop python3
+[ -n "${VGASPRITE_E2E_KEEP:-}" ] && keep_work=1
 # A state folder of its own: copies other tests' sessions kept would make the window start with
 # the notice of recoverable work in its info panel.
 export XDG_STATE_HOME="$work/state"
-xvfb_pid=""
-wm_pid=""
-editor_pid=""
-keep=""
-
-cleanup() {
-  local pid
-  for pid in "$editor_pid" "$wm_pid" "$xvfb_pid"; do
-    if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
-      kill "$pid" 2>/dev/null || true
-      wait "$pid" 2>/dev/null || true
-    fi
-  done
-  [ -n "${VGASPRITE_E2E_KEEP:-}" ] && keep="$work"
-  if [ -n "$keep" ]; then
-    echo "window_size: the pictures and logs are kept in $keep" >&2
-  else
-    rm -rf "$work"
-  fi
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
 
 fail() {
   echo "window_size: FAIL: $*" >&2
-  keep="$work"
+  keep_work=1
   [ -s "$work/editor.log" ] && { echo "--- editor output:" >&2; sed 's/^/  /' "$work/editor.log" >&2; }
   exit 1
 }
@@ -108,51 +86,18 @@ print('%d x %d: the canvas at scale %d, offset (%d, %d), black around it' % (wid
 PY
 
 # --- the virtual X server and the window manager --------------------------------------------
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 200); do
-  [ -s "$work/display" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-  sleep 0.05
-done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
-
-# openbox with no configuration of the user's and no session manager.
-mkdir -p "$work/home/.config"
-HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" openbox --sm-disable >"$work/wm.log" 2>&1 &
-wm_pid=$!
-for _ in $(seq 200); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  kill -0 "$wm_pid" 2>/dev/null || fail "openbox did not start: $(cat "$work/wm.log")"
-  sleep 0.05
-done
-xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "openbox did not take the screen"
+start_x_server 1600x1200
+start_window_manager
 
 # --- the editor, and the script host's screen for the same pointer position ---------------
-mkdir -p "$work/window" "$work/script"
-(cd "$work/window" && ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" exec "$vgasprite") \
-  >"$work/editor.log" 2>&1 &
-editor_pid=$!
-window=""
-for _ in $(seq 200); do
-  window=$(xdotool search --onlyvisible --pid "$editor_pid" 2>/dev/null | head -1 || true)
-  [ -n "$window" ] && break
-  kill -0 "$editor_pid" 2>/dev/null || fail "the editor ended before it showed a window"
-  sleep 0.05
-done
-[ -n "$window" ] || fail "no window within 10 s"
+start_editor "$work/window"
+mkdir -p "$work/script"
 
 # Where the pointer was when the window opened is unknown: a visit to grid cell (15, 15) leaves a
 # known coordinate readout, and the pointer then rests off the grid at (200, 460).
 printf 'mouse 180 180\npass 3\nmouse 200 460\npass 3\ndump rest.raw\n' >"$work/script.txt"
 (cd "$work/script" && timeout 60 "$vgasprite" --script "$work/script.txt") 2>"$work/script.err" ||
   fail "the script host failed: $(cat "$work/script.err")"
-
-geometry() {  # prints "width height" of the window's inside
-  xwininfo -id "$window" | awk '/^  Width:/ {w = $2} /^  Height:/ {h = $2} END {print w, h}'
-}
 
 # Asks the window manager for a size and waits until the window has settled on one.
 resize() {  # width height
@@ -177,17 +122,9 @@ point() {  # width height x y
 
 expect_picture() {  # name
   local name="$1"
-  for _ in $(seq 20); do
-    xwd -silent -id "$window" >"$work/$name.xwd"
-    if python3 "$work/compare.py" "$work/$name.xwd" "$work/script/rest.raw" "$work/$name.png" \
-      >"$work/$name.cmp"; then
-      cat "$work/$name.cmp"
-      return 0
-    fi
-    sleep 0.25
-  done
-  cat "$work/$name.cmp" >&2
-  fail "the window's picture '$name' is not the canvas at a whole scale (see $work/$name.png)"
+  await_picture "$name" \
+    python3 "$work/compare.py" "$work/$name.xwd" "$work/script/rest.raw" "$work/$name.png" ||
+    fail "the window's picture '$name' is not the canvas at a whole scale (see $work/$name.png)"
 }
 
 # Sizes the window manager is asked for: below the smallest in both directions, in one, a size
@@ -206,15 +143,6 @@ done
 
 xdotool windowfocus "$window" 2>/dev/null || true
 xdotool key Escape
-for _ in $(seq 100); do
-  kill -0 "$editor_pid" 2>/dev/null || break
-  sleep 0.05
-done
-kill -0 "$editor_pid" 2>/dev/null && fail "the editor still runs 5 s after Esc"
-set +e
-wait "$editor_pid"
-status=$?
-set -e
-editor_pid=""
-[ "$status" -eq 0 ] || fail "after Esc the status is $status, expected 0"
+wait_editor_end Esc
+[ "$ended_status" -eq 0 ] || fail "after Esc the status is $ended_status, expected 0"
 echo "window_size: all passed"

@@ -1,0 +1,191 @@
+# Sourced by the window scripts: an X server of their own, the editor's window, the clean-up.
+# shellcheck shell=bash
+#
+#   source "$root/tests/support/xserver.sh"
+#   x_begin NAME               # $work, a temporary folder; the traps; NAME starts every message
+#   need_tools Xvfb xdotool    # status 2 with the package hint when one is missing
+#   start_x_server 1600x1200   # Xvfb -displayfd; exports DISPLAY, sets display_number
+#   start_window_manager       # openbox, when the script needs one
+#   start_editor FOLDER [OPTIONS...]   # $vgasprite in FOLDER; sets editor_pid and window
+#   capture FILE               # the window's picture as an xwd dump
+#   await_picture NAME CHECK...  # captures NAME.xwd until CHECK passes
+#   wait_editor_end WHAT       # sets ended_status
+#
+# The script defines fail MESSAGE (report and exit), which everything here calls on a failure.
+# It may set keep_work (the folder stays, and a line names it), x_stop_signal (how the clean-up
+# stops a process still running: TERM unless told) and define x_on_exit (run first at the end).
+
+x_name=""
+work=""
+keep_work=""
+x_stop_signal=TERM
+xvfb_pid=""
+wm_pid=""
+editor_pid=""
+window=""
+display_number=""
+
+x_begin() {  # NAME
+  x_name=$1
+  work=$(mktemp -d)
+  trap x_cleanup EXIT
+  trap 'exit 130' INT TERM
+}
+
+# Stops the editor, the window manager and the X server, by the ids they were started with, if
+# they still run; then the temporary folder goes, unless it is to be kept.
+x_cleanup() {
+  local pid
+  if declare -F x_on_exit >/dev/null; then x_on_exit || true; fi
+  for pid in "$editor_pid" "$wm_pid" "$xvfb_pid"; do
+    if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
+      kill -"$x_stop_signal" "$pid" 2>/dev/null || true
+      wait "$pid" 2>/dev/null || true
+    fi
+  done
+  [ -n "$work" ] || return 0
+  if [ -n "$keep_work" ]; then
+    echo "$x_name: the pictures and logs are kept in $work" >&2
+  else
+    rm -rf "$work"
+  fi
+}
+
+need_tools() {  # TOOL...
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null ||
+      { echo "$x_name: $tool is missing (bash scripts/deps.sh)" >&2; exit 2; }
+  done
+}
+
+# A virtual X server on a display it picks itself (-displayfd), for this script alone; DISPLAY
+# points to it. -noreset: a server that resets when its last client leaves refuses the clients
+# that connect meanwhile, and every xdotool call is a client that leaves. Should the display
+# still not open, one fresh server is tried before giving up.
+start_x_server() {  # WIDTHxHEIGHT
+  if x_try_server "$1"; then return 0; fi
+  echo "$x_name: the X server on $DISPLAY could not be opened; trying a fresh one" >&2
+  x_try_server "$1" || fail "the X server on $DISPLAY could not be opened: $(cat "$work/xvfb.log")"
+}
+
+x_try_server() {  # WIDTHxHEIGHT; status 1 when the display it names does not open
+  if [ -n "$xvfb_pid" ]; then
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+  fi
+  rm -f "$work/display"
+  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp -noreset 3>"$work/display" \
+    2>"$work/xvfb.log" &
+  xvfb_pid=$!
+  for _ in $(seq 200); do
+    [ -s "$work/display" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+    sleep 0.05
+  done
+  [ -s "$work/display" ] || fail "Xvfb did not start"
+  display_number=$(tr -d '[:space:]' <"$work/display")
+  export DISPLAY=":$display_number"
+  unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+  for _ in $(seq 20); do
+    xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+# openbox with no configuration of the user's and no session manager, once it has taken the
+# screen.
+start_window_manager() {
+  mkdir -p "$work/home/.config"
+  HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" openbox --sm-disable \
+    >"$work/wm.log" 2>&1 &
+  wm_pid=$!
+  for _ in $(seq 200); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    kill -0 "$wm_pid" 2>/dev/null || fail "openbox did not start: $(cat "$work/wm.log")"
+    sleep 0.05
+  done
+  xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' ||
+    fail "openbox did not take the screen"
+}
+
+# Starts COMMAND in FOLDER (made if missing), its output in $work/editor.log; sets editor_pid.
+launch() {  # FOLDER COMMAND...
+  local folder=$1
+  shift
+  mkdir -p "$folder"
+  (cd "$folder" && exec "$@") >"$work/editor.log" 2>&1 &
+  editor_pid=$!
+}
+
+# Waits for a visible window of editor_pid and sets window to it.
+wait_for_window() {  # SECONDS
+  local status
+  window=""
+  for _ in $(seq $(($1 * 20))); do
+    window=$(xdotool search --onlyvisible --pid "$editor_pid" 2>/dev/null | head -1 || true)
+    [ -n "$window" ] && return 0
+    if ! kill -0 "$editor_pid" 2>/dev/null; then
+      kill -0 "$xvfb_pid" 2>/dev/null ||
+        fail "the X server (pid $xvfb_pid) is gone, ended from outside"
+      status=0
+      wait "$editor_pid" || status=$?
+      editor_pid=""
+      fail "the editor ended with status $status before it showed a window"
+    fi
+    sleep 0.05
+  done
+  fail "no window within $1 s"
+}
+
+# $vgasprite in FOLDER with OPTIONS, until its window shows. In a sanitizer build every check
+# stays on but the leak report at exit: SDL loads the X and D-Bus libraries at run time and
+# unloads them at its end, and what they keep until then shows up as leaks of unknown modules.
+# The script host keeps the leak check.
+start_editor() {  # FOLDER [OPTIONS...]
+  local folder=$1
+  shift
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+    launch "$folder" "${vgasprite:?}" "$@"
+  wait_for_window 10
+}
+
+capture() {  # FILE: the window's picture
+  xwd -silent -id "$window" >"$1"
+}
+
+# Captures the window as $work/NAME.xwd until CHECK (a command that reads it) passes, for a
+# window that is still catching up; CHECK's output goes to standard output when it passes and to
+# standard error when it never does (status 1).
+await_picture() {  # NAME CHECK...
+  local name=$1
+  shift
+  for _ in $(seq 20); do
+    capture "$work/$name.xwd"
+    if "$@" >"$work/$name.cmp"; then
+      cat "$work/$name.cmp"
+      return 0
+    fi
+    sleep 0.25
+  done
+  cat "$work/$name.cmp" >&2
+  return 1
+}
+
+# Waits for the editor to end by itself within 5 s, after WHAT; sets ended_status.
+# shellcheck disable=SC2034  # ended_status is the script's to read
+wait_editor_end() {  # WHAT
+  for _ in $(seq 100); do
+    kill -0 "$editor_pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  kill -0 "$editor_pid" 2>/dev/null && fail "the editor still runs 5 s after $1"
+  ended_status=0
+  wait "$editor_pid" || ended_status=$?
+  editor_pid=""
+}
+
+geometry() {  # prints "width height" of the window's inside
+  xwininfo -id "$window" | awk '/^  Width:/ {w = $2} /^  Height:/ {h = $2} END {print w, h}'
+}
