@@ -146,7 +146,7 @@ TEST(Canvas, ComputedCoordinatesRoundHalvesToEven) {
   const std::pair<double, int> cases[] = {{2.5, 2},  {3.5, 4},     {-2.5, -2},  {-3.5, -4},
                                           {0.5, 0},  {1.5, 2},     {2.4999, 2}, {2.5001, 3},
                                           {-0.4, 0}, {354.0, 354}, {-0.5, 0},   {7.75, 8}};
-  for (const auto& [value, expected] : cases) EXPECT_EQ(roundCoordinate(value), expected) << value;
+  for (const auto& [value, expected] : cases) EXPECT_EQ(roundHalfEven(value), expected) << value;
 }
 
 TEST(Canvas, PixelsOffTheScreen) {

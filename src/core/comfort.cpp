@@ -43,10 +43,6 @@ void noteButton(ButtonPress& press, std::int16_t status, const EditorState& s, b
 
 }  // namespace
 
-std::string_view modeName(EditorMode mode) {
-  return mode == EditorMode::Comfort ? "comfort" : "classic";
-}
-
 std::optional<EditorMode> modeFromName(std::string_view name) {
   if (name == "classic") return EditorMode::Classic;
   if (name == "comfort") return EditorMode::Comfort;

@@ -21,7 +21,6 @@ struct Editor;
 enum class EditorMode { Classic, Comfort };
 
 // "classic" and "comfort", the names the command line, the scripts and the README use.
-std::string_view modeName(EditorMode mode);
 std::optional<EditorMode> modeFromName(std::string_view name);
 
 struct EditorSettings {

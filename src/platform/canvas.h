@@ -39,7 +39,6 @@ inline double roundHalfEven(double value) {
   if (fraction < 0.5) return below;
   return std::fmod(below, 2.0) == 0 ? below : below + 1;
 }
-inline int roundCoordinate(double value) { return static_cast<int>(roundHalfEven(value)); }
 
 class Canvas {
  public:
