@@ -276,33 +276,6 @@ TEST(WindowView, WindowPositionsMapToCanvasPixels) {
 // ---------------------------------------------------------------------------------------------
 // Pointer source
 
-constexpr ViewRect kOneToOne{0, 0, 640, 480};
-const PointerRange kEditorRange = orderedRange(0, 0, 630, 478);
-
-TEST(WindowPointer, TheRangeClampsAsADriverWould) {
-  struct Case {
-    const char* name;
-    PointerRange range;
-    double x, y;
-    int expectedX, expectedY;
-  };
-  const std::vector<Case> cases = {
-      {"inside", kEditorRange, 100, 200, 100, 200},
-      {"right edge stops at 630", kEditorRange, 639, 200, 630, 200},
-      {"bottom edge stops at 478", kEditorRange, 100, 479, 100, 478},
-      {"off the window stops at the range", kEditorRange, 2000, 2000, 630, 478},
-      {"before the editor sets a range: the screen", PointerRange{}, 639, 479, 639, 479},
-      {"limits given in reverse order", orderedRange(630, 478, 10, 20), 0, 0, 10, 20},
-  };
-  for (const Case& c : cases) {
-    PointerTracker tracker;
-    tracker.moved(c.x, c.y);
-    const MouseStatus s = tracker.read(kOneToOne, 640, 480, c.range);
-    EXPECT_EQ(s.x, c.expectedX) << c.name;
-    EXPECT_EQ(s.y, c.expectedY) << c.name;
-  }
-}
-
 TEST(WindowPointer, OnlyLeftAndRightButtonsCount) {
   EXPECT_EQ(pointerButton(SDL_BUTTON_LEFT), PointerButton::Left);
   EXPECT_EQ(pointerButton(SDL_BUTTON_RIGHT), PointerButton::Right);
@@ -310,69 +283,34 @@ TEST(WindowPointer, OnlyLeftAndRightButtonsCount) {
   EXPECT_EQ(pointerButton(SDL_BUTTON_X1), std::nullopt);
 }
 
-TEST(WindowPointer, HeldButtonsAndQuickClicks) {
-  PointerTracker tracker;
-  const auto read = [&] { return tracker.read(kOneToOne, 640, 480, kEditorRange); };
-
-  tracker.pressed(PointerButton::Left, 36, 36);
-  tracker.pressed(PointerButton::Right, 36, 36);
-  MouseStatus s = read();
-  EXPECT_EQ(s.left, -1);
-  EXPECT_EQ(s.right, -1);
-  tracker.released(PointerButton::Right);
-  tracker.moved(48, 36);
-  s = read();  // left still held, right let go
-  EXPECT_EQ(s.left, -1);
-  EXPECT_EQ(s.right, 0);
-  EXPECT_EQ(s.x, 48);
-  tracker.released(PointerButton::Left);
-  s = read();
-  EXPECT_EQ(s.left, 0);
-
-  // A click that is over before the next read still counts once, where it was pressed.
-  tracker.moved(100, 100);
-  tracker.pressed(PointerButton::Left, 172, 440);
-  tracker.released(PointerButton::Left);
-  tracker.moved(300, 300);
-  s = read();
-  EXPECT_EQ(s.left, -1);
-  EXPECT_EQ(s.x, 172);
-  EXPECT_EQ(s.y, 440);
-  s = read();
-  EXPECT_EQ(s.left, 0);
-  EXPECT_EQ(s.x, 300);
-  EXPECT_EQ(s.y, 300);
-
-  // A click while the editor was not reading the pointer is dropped; a held button is not.
-  tracker.pressed(PointerButton::Left, 50, 50);
-  tracker.released(PointerButton::Left);
-  tracker.pressed(PointerButton::Right, 60, 60);
-  tracker.forgetClicks();
-  s = read();
-  EXPECT_EQ(s.left, 0);
-  EXPECT_EQ(s.right, -1);
-  EXPECT_EQ(s.x, 60);
-  tracker.released(PointerButton::Right);
-
-  // A window that loses focus forgets the buttons: their release would never arrive.
-  tracker.pressed(PointerButton::Right, 10, 10);
-  read();
-  tracker.releaseAll();
-  EXPECT_EQ(read().right, 0);
-}
-
+// The window's pointer is the shared tracker with output pixels for places; its clicks and
+// range have their own tests in paced_host_test.
 TEST(WindowPointer, ScaledAndLetterboxedPositions) {
   // 640 x 480 at scale 2 in a 1920 x 1080 window: the pointer in the bar reports the edge.
   PointerTracker tracker;
+  const PointerRange range = orderedRange(0, 0, 630, 478);
   const ViewRect view = fitCanvas(640, 480, 1920, 1080);
-  tracker.moved(320 + 2 * 172 + 1, 60 + 2 * 440 + 1);
-  MouseStatus s = tracker.read(view, 640, 480, kEditorRange);
+  const auto read = [&] {
+    const PointerPlace at = tracker.placeToReport();
+    const CanvasPoint p = canvasPointAt(view, 640, 480, at.x, at.y);
+    return tracker.read({p.x, p.y}, range);
+  };
+  tracker.moved({320 + 2 * 172 + 1, 60 + 2 * 440 + 1});
+  MouseStatus s = read();
   EXPECT_EQ(s.x, 172);
   EXPECT_EQ(s.y, 440);
-  tracker.moved(1910, 1075);
-  s = tracker.read(view, 640, 480, kEditorRange);
+  tracker.moved({1910, 1075});
+  s = read();
   EXPECT_EQ(s.x, 630);
   EXPECT_EQ(s.y, 478);
+  // A quick click is reported where it was pressed, mapped through the same view.
+  tracker.pressed(PointerButton::Left, {320 + 2 * 10, 60 + 2 * 20});
+  tracker.released(PointerButton::Left);
+  tracker.moved({1000, 500});
+  s = read();
+  EXPECT_EQ(s.left, -1);
+  EXPECT_EQ(s.x, 10);
+  EXPECT_EQ(s.y, 20);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -102,42 +102,53 @@ TEST(WebPointer, ElementFractionsToCanvasPixels) {
   for (const Case& c : cases) EXPECT_EQ(canvasPixelAt(c.at, c.width, c.height), c.expected);
 }
 
+TEST(WebPointer, OnlyLeftAndRightButtonsCount) {
+  EXPECT_EQ(pageButton(0), PointerButton::Left);
+  EXPECT_EQ(pageButton(2), PointerButton::Right);
+  EXPECT_EQ(pageButton(1), std::nullopt);  // the middle button
+  EXPECT_EQ(pageButton(3), std::nullopt);  // back
+}
+
+// The page's pointer is the shared tracker with fractions of the element for places, read as
+// the page host reads it.
+MouseStatus readOnPage(PointerTracker& pointer, const PointerRange& range = {}) {
+  return pointer.read(canvasPixelAt(pointer.placeToReport(), 640, 480), range);
+}
+
 TEST(WebPointer, QuickClickCountsInTheNextReadWherePressed) {
-  PagePointer pointer;
+  PointerTracker pointer;
   pointer.moved({0.1, 0.1});
-  pointer.pressed(PageButton::Left, {0.25, 0.5});
-  pointer.released(PageButton::Left);
+  pointer.pressed(PointerButton::Left, {0.25, 0.5});
+  pointer.released(PointerButton::Left);
   pointer.moved({0.75, 0.75});
-  const PointerLimits limits;
-  MouseStatus s = pointer.read(640, 480, limits);
+  MouseStatus s = readOnPage(pointer);
   EXPECT_EQ(s.left, -1);
   EXPECT_EQ(s.right, 0);
   EXPECT_EQ(s.x, 160);
   EXPECT_EQ(s.y, 240);
-  s = pointer.read(640, 480, limits);  // the click is used up; the pointer is where it went
+  s = readOnPage(pointer);  // the click is used up; the pointer is where it went
   EXPECT_EQ(s.left, 0);
   EXPECT_EQ(s.x, 480);
   EXPECT_EQ(s.y, 360);
 }
 
 TEST(WebPointer, HeldButtonsStayAcrossReadsAndForgottenClicksDoNot) {
-  PagePointer pointer;
-  pointer.pressed(PageButton::Right, {0.5, 0.5});
-  EXPECT_EQ(pointer.read(640, 480, {}).right, -1);
-  EXPECT_EQ(pointer.read(640, 480, {}).right, -1);
+  PointerTracker pointer;
+  pointer.pressed(PointerButton::Right, {0.5, 0.5});
+  EXPECT_EQ(readOnPage(pointer).right, -1);
+  EXPECT_EQ(readOnPage(pointer).right, -1);
   pointer.releaseAll();  // the tab lost the focus
-  EXPECT_EQ(pointer.read(640, 480, {}).right, 0);
-  pointer.pressed(PageButton::Left, {0.5, 0.5});
-  pointer.released(PageButton::Left);
+  EXPECT_EQ(readOnPage(pointer).right, 0);
+  pointer.pressed(PointerButton::Left, {0.5, 0.5});
+  pointer.released(PointerButton::Left);
   pointer.forgetClicks();  // the editor was at a prompt
-  EXPECT_EQ(pointer.read(640, 480, {}).left, 0);
+  EXPECT_EQ(readOnPage(pointer).left, 0);
 }
 
 TEST(WebPointer, ReportsWithinTheDriverRange) {
-  PagePointer pointer;
+  PointerTracker pointer;
   pointer.moved({0.99, 0.0});
-  const PointerLimits limits = orderedLimits(630, 478, 0, 0);
-  const MouseStatus s = pointer.read(640, 480, limits);
+  const MouseStatus s = readOnPage(pointer, orderedRange(630, 478, 0, 0));
   EXPECT_EQ(s.x, 630);
   EXPECT_EQ(s.y, 0);
 }

@@ -8,9 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <deque>
 #include <filesystem>
-#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +16,7 @@
 #include "core/editor.h"
 #include "files/commands.h"
 #include "platform/cp437.h"
+#include "platform/paced_host.h"
 #include "platform/safe_file.h"
 #include "session/loop.h"
 #include "session/recovery.h"
@@ -53,7 +52,7 @@ EM_JS(void, elementPoint, (double clientX, double clientY, double* out), {
 
 EM_JS(void, toggleFullScreen, (), { Module.vgaspriteToggleFullScreen(); });
 
-EM_JS(void, ringBell, (), { Module.vgaspriteBeep(); });
+EM_JS(void, ringPageBell, (), { Module.vgaspriteBeep(); });
 
 EM_JS(void, editorHasEnded, (int status), { Module.vgaspriteEnded(status); });
 
@@ -65,12 +64,11 @@ EM_JS(void, showTitle, (const char* nameUtf8), {
 namespace {
 
 constexpr double kPassesPerSecond = 100.0;  // as in the window
-constexpr double kRefreshPeriodMs = 1000.0 / 60.0;
-constexpr double kLongestSleepMs = 500.0;
+constexpr double kRefreshPeriod = 1.0 / 60.0;
 
-class PageHost final : public Host {
+class PageHost final : public PacedHost {
  public:
-  explicit PageHost(bool undoKeys) : undoKeys_(undoKeys) {
+  explicit PageHost(bool undoKeys) : PacedHost(kPassesPerSecond), undoKeys_(undoKeys) {
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &PageHost::onKey);
     emscripten_set_mousedown_callback("#screen", this, true, &PageHost::onMouse);
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, true,
@@ -93,62 +91,6 @@ class PageHost final : public Host {
     eventArrived();
   }
 
-  void attachCanvas(const Canvas& canvas) override { canvas_ = &canvas; }
-
-  std::int16_t mouseReset() override {
-    passReachedOut_ = true;
-    limits_ = {0, 0, canvasWidth() - 1, canvasHeight() - 1};
-    return kMouseDriverPresent;
-  }
-  MouseStatus mouseStatus() override {
-    readSinceTick_ = true;
-    if (pointer_.hasUnreadPress()) steadyReads_ = false;
-    return pointer_.read(canvasWidth(), canvasHeight(), limits_);
-  }
-  // A page cannot move the user's pointer; the editor's next read reports where it really is.
-  void mouseSetRange(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) override {
-    const PointerLimits limits = orderedLimits(x1, y1, x2, y2);
-    if (limits != limits_) passReachedOut_ = true;
-    limits_ = limits;
-  }
-
-  std::string readKey() override { return takeNextKey(keys_); }
-
-  void waitForKey() override {
-    coreRan_ = true;
-    passReachedOut_ = true;
-    serviceUntil(std::numeric_limits<double>::infinity(), /*stopOnKey=*/true);
-    pointer_.forgetClicks();  // a click at a prompt or on the help screen does nothing later
-  }
-
-  void waitSecondsOrKey(double seconds) override {
-    coreRan_ = true;
-    passReachedOut_ = true;
-    serviceUntil(emscripten_get_now() + std::max(0.0, seconds) * 1000.0, /*stopOnKey=*/true);
-    pointer_.forgetClicks();
-  }
-
-  void beep() override {
-    passReachedOut_ = true;
-    ringBell();
-  }
-
-  void tick() override {
-    coreRan_ = true;
-    if (!readSinceTick_) pointer_.forgetClicks();
-    if (mayRest()) restUntilEvent();
-    readSinceTick_ = false;
-    steadyReads_ = true;
-    passChangedNothing_ = false;
-    passReachedOut_ = false;
-    eventsAtPassStart_ = eventsHandled_;
-    const double now = emscripten_get_now();
-    // A pass that ran late starts a new beat instead of a burst of passes.
-    if (nextPassAt_ < now - passPeriodMs_) nextPassAt_ = now;
-    serviceUntil(nextPassAt_, /*stopOnKey=*/false);
-    nextPassAt_ += passPeriodMs_;
-  }
-
   // A sprite the page put into the folder: the editor opens it as Load would, between passes.
   std::optional<std::filesystem::path> takeDroppedFile() override {
     if (!pendingOpen_) return std::nullopt;
@@ -161,82 +103,57 @@ class PageHost final : public Host {
     showTitle(path.filename().string().c_str());
   }
 
-  void passChangedNothing() override { passChangedNothing_ = true; }
-  bool skipsIdlePasses() const override { return true; }
-
   void editorEnded(int status) override {
     present();
     editorHasEnded(status);
   }
 
  private:
-  int canvasWidth() const { return canvas_ ? canvas_->width() : 640; }
-  int canvasHeight() const { return canvas_ ? canvas_->height() : 480; }
+  double now() const override { return emscripten_get_now() / 1000.0; }
 
-  // The last pass changed nothing and nothing has come since (no event, no key waiting, no click
-  // still to report, nothing asked of the page): every pass until the next event would do
-  // nothing too, so none runs and the page's thread stays idle.
-  bool mayRest() const {
-    return passChangedNothing_ && !passReachedOut_ && readSinceTick_ && steadyReads_ &&
-           keys_.empty() && !pendingOpen_ && eventsHandled_ == eventsAtPassStart_;
+  // The page's events come in while it sleeps, through the callbacks below; none wait here.
+  // They count as events but not as input for an early pass: none of them cuts the wait for
+  // the pass's beat short.
+  void handleWaitingEvents() override {}
+  void sleepUntilEvent(double seconds) override { sleepOnPage(seconds * 1000.0); }
+
+  double lookDueAt() const override { return nextPresentCheckAt_; }
+  void lookAtCanvas(double time) override {
+    nextPresentCheckAt_ = time + kRefreshPeriod;
+    if (!canvas()) return;
+    const Canvas& shown = *canvas();
+    const bool same = presentedWidth_ == shown.width() && presentedHeight_ == shown.height() &&
+                      presentedPalette_ == &shown.palette() &&
+                      std::memcmp(presented_.data(), shown.pixels(), shown.pixelCount()) == 0;
+    if (same && !presentForced()) return;
+    present();
   }
 
-  void restUntilEvent() {
-    const std::uint64_t seen = eventsHandled_;
-    resting_ = true;
-    while (eventsHandled_ == seen) {
-      const double now = emscripten_get_now();
-      if ((coreRan_ || forcePresent_) && now >= nextPresentCheckAt_) presentIfChanged(now);
-      double wake = now + kLongestSleepMs;
-      if (coreRan_ || forcePresent_) wake = std::min(wake, nextPresentCheckAt_);
-      sleepOnPage(std::max(0.0, wake - now));
-    }
-    resting_ = false;
+  void ringBell() override { ringPageBell(); }
+
+  CanvasPixel canvasPixelUnder(PointerPlace at) const override {
+    return canvasPixelAt(at, canvasWidth(), canvasHeight());
+  }
+
+  bool fileWaits() const override { return pendingOpen_.has_value(); }
+
+  void present() {
+    if (!canvas()) return;
+    const Canvas& shown = *canvas();
+    rgba_.resize(shown.pixelCount() * 4);
+    indicesToRgba(shown.pixels(), shown.pixelCount(), shown.palette(), rgba_.data());
+    showPicture(rgba_.data(), shown.width(), shown.height());
+    presented_.assign(shown.pixels(), shown.pixels() + shown.pixelCount());
+    presentedWidth_ = shown.width();
+    presentedHeight_ = shown.height();
+    presentedPalette_ = &shown.palette();
+    clearForcePresent();
   }
 
   // An event for the editor: counted, and it ends a rest at once.
   void eventArrived() {
-    ++eventsHandled_;
-    if (resting_) wakePage();
-  }
-
-  // Keeps the page alive until the deadline (milliseconds), or until a key waits.
-  void serviceUntil(double deadline, bool stopOnKey) {
-    for (;;) {
-      if (stopOnKey && !keys_.empty()) return;
-      const double now = emscripten_get_now();
-      const bool lookOwed = coreRan_ || forcePresent_;
-      if (lookOwed && now >= nextPresentCheckAt_) presentIfChanged(now);
-      if (now >= deadline) return;
-      double wake = std::min(deadline, now + kLongestSleepMs);
-      if (coreRan_ || forcePresent_) wake = std::min(wake, nextPresentCheckAt_);
-      sleepOnPage(std::max(0.0, wake - now));
-    }
-  }
-
-  void presentIfChanged(double now) {
-    nextPresentCheckAt_ = now + kRefreshPeriodMs;
-    coreRan_ = false;
-    if (!canvas_) return;
-    const bool same = presentedWidth_ == canvas_->width() &&
-                      presentedHeight_ == canvas_->height() &&
-                      presentedPalette_ == &canvas_->palette() &&
-                      std::memcmp(presented_.data(), canvas_->pixels(), canvas_->pixelCount()) == 0;
-    if (same && !forcePresent_) return;
-    present();
-  }
-
-  void present() {
-    if (!canvas_) return;
-    const Canvas& canvas = *canvas_;
-    rgba_.resize(canvas.pixelCount() * 4);
-    indicesToRgba(canvas.pixels(), canvas.pixelCount(), canvas.palette(), rgba_.data());
-    showPicture(rgba_.data(), canvas.width(), canvas.height());
-    presented_.assign(canvas.pixels(), canvas.pixels() + canvas.pixelCount());
-    presentedWidth_ = canvas.width();
-    presentedHeight_ = canvas.height();
-    presentedPalette_ = &canvas.palette();
-    forcePresent_ = false;
+    countEvent();
+    if (resting()) wakePage();
   }
 
   static EM_BOOL onKey(int, const EmscriptenKeyboardEvent* event, void* data) {
@@ -251,7 +168,7 @@ class PageHost final : public Host {
     const BrowserKeyResult result = translateBrowserKey(key, host.undoKeys_);
     if (result.action == BrowserKeyAction::ToggleFullScreen) toggleFullScreen();
     if (result.action == BrowserKeyAction::Key) {
-      host.keys_.push_back(result.key);
+      host.keyQueue().push_back(result.key);
       host.eventArrived();
       wakePage();  // a wait for a key ends at once
     }
@@ -264,19 +181,17 @@ class PageHost final : public Host {
     elementPoint(static_cast<double>(event->clientX), static_cast<double>(event->clientY), at);
     const ElementPoint point{at[0], at[1]};
     host.eventArrived();
-    const std::optional<PageButton> button = event->button == 0   ? std::optional(PageButton::Left)
-                                             : event->button == 2 ? std::optional(PageButton::Right)
-                                                                  : std::nullopt;
+    const std::optional<PointerButton> button = pageButton(event->button);
     switch (type) {
       case EMSCRIPTEN_EVENT_MOUSEMOVE:
-        host.pointer_.moved(point);
+        host.pointer().moved(point);
         return false;
       case EMSCRIPTEN_EVENT_MOUSEDOWN:
         if (!button) return false;
-        host.pointer_.pressed(*button, point);
+        host.pointer().pressed(*button, point);
         return true;  // no text selection or drag of the picture
       case EMSCRIPTEN_EVENT_MOUSEUP:
-        if (button) host.pointer_.released(*button);
+        if (button) host.pointer().released(*button);
         return false;
       default:
         return false;
@@ -285,37 +200,19 @@ class PageHost final : public Host {
 
   static EM_BOOL onBlur(int, const EmscriptenFocusEvent*, void* data) {
     auto& host = *static_cast<PageHost*>(data);
-    host.pointer_.releaseAll();
+    host.pointer().releaseAll();
     host.eventArrived();
     return false;
   }
 
-  const Canvas* canvas_ = nullptr;
   bool undoKeys_;
-  double passPeriodMs_ = 1000.0 / kPassesPerSecond;
-  double nextPassAt_ = 0;
   double nextPresentCheckAt_ = 0;
-
-  // What the last pass did, for resting until the next event.
-  std::uint64_t eventsHandled_ = 0;
-  std::uint64_t eventsAtPassStart_ = 0;
-  bool passChangedNothing_ = false;
-  bool passReachedOut_ = false;  // it beeped, changed the pointer's range or waited
-  bool steadyReads_ = true;      // no pointer read of it reported a click not seen before
-  bool resting_ = false;
-
-  PagePointer pointer_;
-  bool readSinceTick_ = true;
-  PointerLimits limits_;
-  std::deque<std::string> keys_;
   std::optional<std::string> pendingOpen_;
 
   std::vector<std::uint8_t> rgba_;
   std::vector<std::uint8_t> presented_;
   int presentedWidth_ = 0, presentedHeight_ = 0;
   const Palette* presentedPalette_ = nullptr;
-  bool forcePresent_ = true;
-  bool coreRan_ = true;
 };
 
 // The host of the running editor, for the page's calls below (a file dropped or picked).

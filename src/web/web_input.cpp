@@ -84,42 +84,10 @@ CanvasPixel canvasPixelAt(ElementPoint point, int canvasWidth, int canvasHeight)
   return {pixel(point.x, canvasWidth), pixel(point.y, canvasHeight)};
 }
 
-PointerLimits orderedLimits(int x1, int y1, int x2, int y2) {
-  return {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
-}
-
-void PagePointer::moved(ElementPoint at) { at_ = at; }
-
-void PagePointer::pressed(PageButton b, ElementPoint at) {
-  Button& state = button(b);
-  state.held = true;
-  state.pressedSinceRead = true;
-  pressedAt_ = at_ = at;
-}
-
-void PagePointer::released(PageButton b) { button(b).held = false; }
-
-void PagePointer::releaseAll() {
-  left_.held = false;
-  right_.held = false;
-}
-
-void PagePointer::forgetClicks() {
-  left_.pressedSinceRead = false;
-  right_.pressedSinceRead = false;
-}
-
-MouseStatus PagePointer::read(int canvasWidth, int canvasHeight, const PointerLimits& limits) {
-  const bool clickGone =
-      (left_.pressedSinceRead && !left_.held) || (right_.pressedSinceRead && !right_.held);
-  const CanvasPixel p = canvasPixelAt(clickGone ? pressedAt_ : at_, canvasWidth, canvasHeight);
-  MouseStatus status;
-  status.left = (left_.held || left_.pressedSinceRead) ? -1 : 0;
-  status.right = (right_.held || right_.pressedSinceRead) ? -1 : 0;
-  status.x = static_cast<std::int16_t>(std::clamp(p.x, limits.x1, limits.x2));
-  status.y = static_cast<std::int16_t>(std::clamp(p.y, limits.y1, limits.y2));
-  forgetClicks();
-  return status;
+std::optional<PointerButton> pageButton(int domButton) {
+  if (domButton == 0) return PointerButton::Left;
+  if (domButton == 2) return PointerButton::Right;
+  return std::nullopt;
 }
 
 void indicesToRgba(const std::uint8_t* indices, std::size_t count, const Palette& palette,

@@ -11,13 +11,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
-#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/editor.h"
+#include "platform/paced_host.h"
 #include "session/loop.h"
 #include "session/recovery.h"
 #include "window/sdl_beep.h"
@@ -37,64 +37,17 @@ namespace {
 // about once per cell. The README gives the reasoning.
 constexpr double kDefaultRate = 100.0;
 constexpr int kDefaultRefreshRate = 60;
-// A wait with nothing to do still looks at the window this often.
-constexpr double kLongestSleep = 0.5;
 
-double secondsNow() {
-  using Clock = std::chrono::steady_clock;
-  return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
-}
-
-class SdlHost final : public Host {
+class SdlHost final : public PacedHost {
  public:
   SdlHost(SDL_Window* window, std::unique_ptr<Presenter> presenter, double rate)
-      : window_(window), presenter_(std::move(presenter)), passPeriod_(1.0 / rate) {
+      : PacedHost(rate), window_(window), presenter_(std::move(presenter)) {
     SDL_DisplayMode mode;
     const int display = SDL_GetWindowDisplayIndex(window_);
     int refresh = kDefaultRefreshRate;
     if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
       refresh = mode.refresh_rate;
     refreshPeriod_ = 1.0 / refresh;
-  }
-  void attachCanvas(const Canvas& canvas) override { canvas_ = &canvas; }
-
-  std::int16_t mouseReset() override {
-    passReachedOut_ = true;
-    range_ = {0, 0, canvasWidth() - 1, canvasHeight() - 1};
-    return kMouseDriverPresent;
-  }
-
-  MouseStatus mouseStatus() override {
-    readSinceTick_ = true;
-    if (pointer_.hasUnreadPress()) steadyReads_ = false;
-    return pointer_.read(currentView(), canvasWidth(), canvasHeight(), range_);
-  }
-
-  void mouseSetRange(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) override {
-    const PointerRange range = orderedRange(x1, y1, x2, y2);
-    if (range != range_) passReachedOut_ = true;
-    range_ = range;
-  }
-
-  std::string readKey() override { return takeNextKey(keys_); }
-
-  void waitForKey() override {
-    coreRan_ = true;
-    passReachedOut_ = true;
-    serviceUntil(std::numeric_limits<double>::infinity(), /*stopOnKey=*/true);
-    pointer_.forgetClicks();  // a click on the help screen or at a prompt does nothing later
-  }
-
-  void waitSecondsOrKey(double seconds) override {
-    coreRan_ = true;
-    passReachedOut_ = true;
-    serviceUntil(secondsNow() + std::max(0.0, seconds), /*stopOnKey=*/true);
-    pointer_.forgetClicks();
-  }
-
-  void beep() override {
-    passReachedOut_ = true;
-    beeper_.beep();
   }
 
   std::optional<std::filesystem::path> takeDroppedFile() override {
@@ -108,32 +61,27 @@ class SdlHost final : public Host {
     SDL_SetWindowTitle(window_, windowTitle(path).c_str());
   }
 
-  void tick() override {
-    coreRan_ = true;
-    // A whole pass without a look at the pointer (full-screen playback): its clicks are gone.
-    if (!readSinceTick_) pointer_.forgetClicks();
-    if (mayRest()) restUntilEvent();
-    readSinceTick_ = false;
-    steadyReads_ = true;
-    passChangedNothing_ = false;
-    passReachedOut_ = false;
-    const double now = secondsNow();
-    // A pass that ran late (a redraw, a prompt, a rest) starts a new beat instead of a burst.
-    if (nextPassAt_ < now - passPeriod_) nextPassAt_ = now;
-    // Input that arrives while the pass waits for its beat runs it at once, in place of the one
-    // due on that beat; the passes after it keep the beat, so the pass rate stays the same.
-    serviceUntil(nextPassAt_, /*stopOnKey=*/false, nextPassAt_ - passPeriod_);
-    inputArrived_ = false;
-    eventsAtPassStart_ = eventsHandled_;
-    nextPassAt_ += passPeriod_;
+ private:
+  double now() const override {
+    using Clock = std::chrono::steady_clock;
+    return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
   }
 
-  void passChangedNothing() override { passChangedNothing_ = true; }
-  bool skipsIdlePasses() const override { return true; }
+  void handleWaitingEvents() override { pumpEvents(0.0); }
+  void sleepUntilEvent(double seconds) override { pumpEvents(seconds); }
 
- private:
-  int canvasWidth() const { return canvas_ ? canvas_->width() : 640; }
-  int canvasHeight() const { return canvas_ ? canvas_->height() : 480; }
+  // The picture at once when the last one is at least a display refresh old, else at that age.
+  double lookDueAt() const override { return lastPresentAt_ + refreshPeriod_; }
+  void lookAtCanvas(double time) override { presentIfChanged(time); }
+
+  void ringBell() override { beeper_.beep(); }
+
+  CanvasPixel canvasPixelUnder(PointerPlace at) const override {
+    const CanvasPoint p = canvasPointAt(currentView(), canvasWidth(), canvasHeight(), at.x, at.y);
+    return {p.x, p.y};
+  }
+
+  bool fileWaits() const override { return !dropped_.empty(); }
 
   void outputSize(int& w, int& h) const {
     presenter_->outputSize(w, h);
@@ -151,49 +99,6 @@ class SdlHost final : public Host {
     int w = 0, h = 0;
     outputSize(w, h);
     return fitCanvas(canvasWidth(), canvasHeight(), w, h);
-  }
-
-  // The last pass left the editor as it found it, and the next one would get the same input
-  // (no event since, no key waiting, no click still to report, nothing asked of the window):
-  // every pass from here to the next event would do nothing, so none need run.
-  bool mayRest() const {
-    return passChangedNothing_ && !passReachedOut_ && readSinceTick_ && steadyReads_ &&
-           keys_.empty() && dropped_.empty() && eventsHandled_ == eventsAtPassStart_;
-  }
-
-  // Sleeps until any event arrives, presenting first what the last passes drew.
-  void restUntilEvent() {
-    const std::uint64_t seen = eventsHandled_;
-    for (;;) {
-      pumpEvents(0.0);
-      if (eventsHandled_ != seen) return;
-      const double now = secondsNow();
-      if (lookOwed() && now >= lastPresentAt_ + refreshPeriod_) presentIfChanged(now);
-      double wake = now + kLongestSleep;
-      if (lookOwed()) wake = std::min(wake, lastPresentAt_ + refreshPeriod_);
-      if (wake > now) pumpEvents(wake - now);
-    }
-  }
-
-  // The canvas changes only while the editor runs, so a look is owed only after it ran.
-  bool lookOwed() const { return coreRan_ || forcePresent_; }
-
-  // Keeps the window alive (events, presenting) until the deadline, until a key waits (with
-  // stopOnKey), or until input has come once it is `inputFrom` or later. The picture is shown
-  // at once when the last one is at least a display refresh old, else at that age.
-  void serviceUntil(double deadline, bool stopOnKey,
-                    double inputFrom = std::numeric_limits<double>::infinity()) {
-    for (;;) {
-      pumpEvents(0.0);
-      if (stopOnKey && !keys_.empty()) return;
-      const double now = secondsNow();
-      if (lookOwed() && now >= lastPresentAt_ + refreshPeriod_) presentIfChanged(now);
-      if (now >= deadline || (inputArrived_ && now >= inputFrom)) return;
-      double wake = std::min(deadline, now + kLongestSleep);
-      if (lookOwed()) wake = std::min(wake, lastPresentAt_ + refreshPeriod_);
-      if (inputArrived_) wake = std::min(wake, inputFrom);
-      pumpEvents(std::max(0.0, wake - now));
-    }
   }
 
   // Handles every waiting event; with a timeout, first sleeps until an event or the timeout.
@@ -220,45 +125,45 @@ class SdlHost final : public Host {
   }
 
   void handle(const SDL_Event& event) {
-    ++eventsHandled_;
+    countEvent();
     switch (event.type) {
       case SDL_QUIT:
         throw ProgramEnd{0};  // the close button ends the editor as "Ende" does
       case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) pointer_.releaseAll();
-        forcePresent_ = true;
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) pointer().releaseAll();
+        forcePresent();
         break;
       case SDL_RENDER_TARGETS_RESET:
       case SDL_RENDER_DEVICE_RESET:
         presenter_->reset();
-        forcePresent_ = true;
+        forcePresent();
         break;
       case SDL_MOUSEMOTION: {
-        inputArrived_ = true;
+        inputArrived();
         const double r = outputPerWindowPoint();
-        pointer_.moved(event.motion.x * r, event.motion.y * r);
+        pointer().moved({event.motion.x * r, event.motion.y * r});
         break;
       }
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
         const auto button = pointerButton(event.button.button);
         if (!button) break;  // a middle or extra button means nothing to the editor
-        inputArrived_ = true;
+        inputArrived();
         const double r = outputPerWindowPoint();
         if (event.type == SDL_MOUSEBUTTONDOWN) {
-          pointer_.pressed(*button, event.button.x * r, event.button.y * r);
+          pointer().pressed(*button, {event.button.x * r, event.button.y * r});
         } else {
-          pointer_.released(*button);
+          pointer().released(*button);
         }
         break;
       }
       case SDL_KEYDOWN:
       case SDL_TEXTINPUT:
-        inputArrived_ = true;
-        if (queueKeys(event, keys_) == KeyDownAction::ToggleFullScreen) toggleFullScreen();
+        inputArrived();
+        if (queueKeys(event, keyQueue()) == KeyDownAction::ToggleFullScreen) toggleFullScreen();
         break;
       case SDL_DROPFILE:  // opened by the editor at its next pass, as Load would
-        inputArrived_ = true;
+        inputArrived();
         if (event.drop.file) {
           dropped_.emplace_back(event.drop.file);
           SDL_free(event.drop.file);
@@ -276,63 +181,45 @@ class SdlHost final : public Host {
     // Back from full screen, ask for the old size again: where no window manager restores it,
     // SDL would keep taking the window for the size of the screen.
     if (full && windowedWidth_ > 0) SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
-    forcePresent_ = true;
+    forcePresent();
   }
 
   // Shows the canvas if it differs from what is shown; the caller keeps this to at most once
   // per display refresh.
-  void presentIfChanged(double now) {
-    coreRan_ = false;
-    if (!canvas_) return;
-    const Canvas& canvas = *canvas_;
-    const bool sameShape = presentedWidth_ == canvas.width() &&
-                           presentedHeight_ == canvas.height() &&
-                           presentedPalette_ == &canvas.palette();
+  void presentIfChanged(double time) {
+    if (!canvas()) return;
+    const Canvas& shown = *canvas();
+    const bool sameShape = presentedWidth_ == shown.width() && presentedHeight_ == shown.height() &&
+                           presentedPalette_ == &shown.palette();
     const bool same =
-        sameShape && std::memcmp(presented_.data(), canvas.pixels(), canvas.pixelCount()) == 0;
-    if (same && !forcePresent_) return;
-    const bool whole = forcePresent_ || !sameShape;
+        sameShape && std::memcmp(presented_.data(), shown.pixels(), shown.pixelCount()) == 0;
+    if (same && !presentForced()) return;
+    const bool whole = presentForced() || !sameShape;
     if (!whole) {
-      changed_ = changedRects(presented_.data(), canvas.pixels(), canvas.width(), canvas.height());
+      changed_ = changedRects(presented_.data(), shown.pixels(), shown.width(), shown.height());
     } else {
       changed_.clear();
     }
-    if (!presenter_->show(canvas, changed_, whole)) {
-      forcePresent_ = true;  // tried again, whole, at the next refresh
-      coreRan_ = true;
-      lastPresentAt_ = now;
+    if (!presenter_->show(shown, changed_, whole)) {
+      forcePresent();  // tried again, whole, at the next refresh
+      lastPresentAt_ = time;
       return;
     }
-    presented_.assign(canvas.pixels(), canvas.pixels() + canvas.pixelCount());
-    presentedWidth_ = canvas.width();
-    presentedHeight_ = canvas.height();
-    presentedPalette_ = &canvas.palette();
-    forcePresent_ = false;
-    lastPresentAt_ = now;
+    presented_.assign(shown.pixels(), shown.pixels() + shown.pixelCount());
+    presentedWidth_ = shown.width();
+    presentedHeight_ = shown.height();
+    presentedPalette_ = &shown.palette();
+    clearForcePresent();
+    lastPresentAt_ = time;
   }
 
   SDL_Window* window_;
   std::unique_ptr<Presenter> presenter_;
-  const Canvas* canvas_ = nullptr;
-  double passPeriod_;
   double refreshPeriod_ = 1.0 / kDefaultRefreshRate;
-  double nextPassAt_ = 0;
   double lastPresentAt_ = -1e9;
-  bool inputArrived_ = false;  // pointer or key input since the last pass began
-
-  // What the last pass did, for resting until the next event.
-  std::uint64_t eventsHandled_ = 0;
-  std::uint64_t eventsAtPassStart_ = 0;
-  bool passChangedNothing_ = false;
-  bool passReachedOut_ = false;  // it beeped, moved the pointer, changed its range or waited
-  bool steadyReads_ = true;      // no pointer read of it reported a click not seen before
 
   int windowedWidth_ = 0, windowedHeight_ = 0;  // the size before full screen
 
-  PointerTracker pointer_;
-  bool readSinceTick_ = true;  // the pointer was read since the last tick began
-  PointerRange range_;
-  std::deque<std::string> keys_;
   std::deque<std::filesystem::path> dropped_;
   Beeper beeper_;
 
@@ -340,8 +227,6 @@ class SdlHost final : public Host {
   std::vector<CanvasRect> changed_;
   int presentedWidth_ = 0, presentedHeight_ = 0;
   const Palette* presentedPalette_ = nullptr;
-  bool forcePresent_ = true;
-  bool coreRan_ = true;  // the editor has run since the canvas was last looked at
 };
 
 // The window, released whatever way the run ends.

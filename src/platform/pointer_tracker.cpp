@@ -1,0 +1,49 @@
+// Pointer events to driver status reads.
+#include "platform/pointer_tracker.h"
+
+#include <algorithm>
+
+namespace vgasprite {
+
+PointerRange orderedRange(int x1, int y1, int x2, int y2) {
+  return {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+}
+
+void PointerTracker::moved(PointerPlace at) { at_ = at; }
+
+void PointerTracker::pressed(PointerButton b, PointerPlace at) {
+  Button& state = button(b);
+  state.held = true;
+  state.pressedSinceRead = true;
+  pressedAt_ = at_ = at;
+}
+
+void PointerTracker::released(PointerButton b) { button(b).held = false; }
+
+void PointerTracker::releaseAll() {
+  left_.held = false;
+  right_.held = false;
+}
+
+void PointerTracker::forgetClicks() {
+  left_.pressedSinceRead = false;
+  right_.pressedSinceRead = false;
+}
+
+PointerPlace PointerTracker::placeToReport() const {
+  const bool clickGone =
+      (left_.pressedSinceRead && !left_.held) || (right_.pressedSinceRead && !right_.held);
+  return clickGone ? pressedAt_ : at_;
+}
+
+MouseStatus PointerTracker::read(CanvasPixel pixel, const PointerRange& range) {
+  MouseStatus status;
+  status.left = (left_.held || left_.pressedSinceRead) ? -1 : 0;
+  status.right = (right_.held || right_.pressedSinceRead) ? -1 : 0;
+  status.x = static_cast<std::int16_t>(std::clamp(pixel.x, range.x1, range.x2));
+  status.y = static_cast<std::int16_t>(std::clamp(pixel.y, range.y1, range.y2));
+  forgetClicks();
+  return status;
+}
+
+}  // namespace vgasprite

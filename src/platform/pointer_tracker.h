@@ -1,0 +1,67 @@
+// The pointer of a host that follows a real one, read as a mouse driver reports it: held buttons,
+// a quick click kept for the next read, and the range the editor set.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/host.h"
+
+namespace vgasprite {
+
+// The driver's limits: reported x stays within x1..x2 and y within y1..y2.
+struct PointerRange {
+  int x1 = 0, y1 = 0, x2 = 639, y2 = 479;
+  bool operator==(const PointerRange&) const = default;
+};
+
+// A range given with its limits in either order, as a driver takes it.
+PointerRange orderedRange(int x1, int y1, int x2, int y2);
+
+enum class PointerButton { Left, Right };
+
+// Where the pointer is, in the host's own units (the window's output pixels, the fractions of
+// the page's canvas element); the host maps it to a canvas pixel when the editor reads it.
+struct PointerPlace {
+  double x = 0, y = 0;
+};
+
+struct CanvasPixel {
+  int x = 0, y = 0;
+  bool operator==(const CanvasPixel&) const = default;
+};
+
+class PointerTracker {
+ public:
+  // A place may lie outside the picture while a button is held.
+  void moved(PointerPlace at);
+  void pressed(PointerButton button, PointerPlace at);
+  void released(PointerButton button);
+  // The host lost the focus: the buttons' releases would never arrive.
+  void releaseAll();
+  // Clicks not yet read are dropped (the editor was not reading the pointer while they came);
+  // buttons still held stay held.
+  void forgetClicks();
+  // A press has come that no read has reported yet.
+  bool hasUnreadPress() const { return left_.pressedSinceRead || right_.pressedSinceRead; }
+
+  // The place the next read reports: where the button went down when a click is over already,
+  // else where the pointer is.
+  PointerPlace placeToReport() const;
+  // One status read with the pointer at `pixel`, the canvas pixel under placeToReport(). A
+  // button pressed since the last read counts as held in this read even if it was let go
+  // already: the editor samples the buttons once per pass, and a quick click must not fall
+  // between two passes.
+  MouseStatus read(CanvasPixel pixel, const PointerRange& range);
+
+ private:
+  struct Button {
+    bool held = false;
+    bool pressedSinceRead = false;
+  };
+  Button& button(PointerButton b) { return b == PointerButton::Left ? left_ : right_; }
+
+  Button left_, right_;
+  PointerPlace at_, pressedAt_;
+};
+
+}  // namespace vgasprite
