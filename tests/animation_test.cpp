@@ -1,10 +1,8 @@
 // Frame and range controls, the preview, the shift arrows and full-screen playback.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,6 +18,7 @@
 #include "session/loop.h"
 #include "support/frame_patterns.h"
 #include "support/screen_compare.h"
+#include "support/test_files.h"
 #include "support/test_host.h"
 
 namespace vgasprite {
@@ -769,29 +768,14 @@ TEST(PlaybackInTheLoop, EditorStateAndFramesAreUnchangedAfterwards) {
 
 namespace fs = std::filesystem;
 
-std::vector<std::uint8_t> readBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test::readFileBytes;
+using test::readWholeFile;
 
-std::string readText(const fs::path& path) {
-  const auto bytes = readBytes(path);
-  return {bytes.begin(), bytes.end()};
-}
-
-// Runs the program on the script in a folder of its own (outputs land there); returns the
-// exit status.
-int runScript(const std::string& name, const std::string& script, fs::path& dir) {
-  const char* binary = std::getenv("VGASPRITE_BINARY");
-  if (!binary) return -1;
-  dir = fs::path(VGASPRITE_TEST_OUTPUT_DIR) / ("animation-" + name);
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  std::ofstream(dir / "script.txt") << script;
-  const std::string command = "cd '" + dir.string() + "' && XDG_STATE_HOME='" + dir.string() +
-                              "' '" + binary + "' --script script.txt 2>errors.txt";
-  const int raw = std::system(command.c_str());
-  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+// Runs the program on the script in a folder of its own (outputs land there).
+test::ProgramRun runScript(const std::string& name, const std::string& script, fs::path& dir) {
+  dir = test::emptyTestFolder("animation", name);
+  test::writeWholeFile(dir / "script.txt", script);
+  return test::runProgram("--script script.txt", test::ProgramOptions().in(dir).stateIn(dir));
 }
 
 TEST(AnimationScript, PlaybackDumpShowsStripWalkingFrameAndTrailThenTheEditorReturns) {
@@ -813,8 +797,9 @@ TEST(AnimationScript, PlaybackDumpShowsStripWalkingFrameAndTrailThenTheEditorRet
       "dump back.raw\n"
       "state after.txt\n";
   fs::path dir;
-  ASSERT_EQ(runScript("playback", script, dir), 0) << readText(dir / "errors.txt");
-  const auto playing = readBytes(dir / "playing.raw");
+  const test::ProgramRun run = runScript("playback", script, dir);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto playing = readFileBytes(dir / "playing.raw");
   ASSERT_EQ(playing.size(), 320u * 200u);
   const auto at = [&](int x, int y) { return static_cast<int>(playing[y * 320 + x]); };
   EXPECT_EQ(at(2, 81), 15);
@@ -827,8 +812,8 @@ TEST(AnimationScript, PlaybackDumpShowsStripWalkingFrameAndTrailThenTheEditorRet
   EXPECT_EQ(at(231, 10), 15);
   EXPECT_EQ(at(232, 10), 0);
   EXPECT_EQ(at(202, 1), 0);
-  EXPECT_EQ(readBytes(dir / "back.raw").size(), 640u * 480u);
-  EXPECT_EQ(readText(dir / "after.txt"), readText(dir / "before.txt"));
+  EXPECT_EQ(readFileBytes(dir / "back.raw").size(), 640u * 480u);
+  EXPECT_EQ(readWholeFile(dir / "after.txt"), readWholeFile(dir / "before.txt"));
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -16,6 +15,7 @@
 #include "platform/canvas.h"
 #include "script/script_host.h"
 #include "session/loop.h"
+#include "support/test_files.h"
 #include "support/test_host.h"
 
 namespace vgasprite {
@@ -23,12 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
+using test::readWholeFile;
 
 // What a script leaves at its end: the frames, the state and the screen.
 struct Outputs {
@@ -55,25 +50,23 @@ struct Outputs {
 
 Outputs run(const std::string& script, bool skipIdlePasses = false,
             std::optional<fs::path> open = std::nullopt) {
-  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  const fs::path folder = fs::path(VGASPRITE_TEST_OUTPUT_DIR) / "comfort" /
-                          (std::string(info->test_suite_name()) + "." + info->name());
+  // The file to open was saved there by an earlier run of the test: then the folder stays.
+  const fs::path folder = test::testFolder("comfort");
   if (!open) fs::remove_all(folder);
   fs::create_directories(folder);
-  const fs::path before = fs::current_path();
-  fs::current_path(folder);
-  setenv("XDG_STATE_HOME", (folder / "state").c_str(), 1);
   PassHandlers handlers;
   ScriptOptions options;
   options.skipIdlePasses = skipIdlePasses;
   options.open = open;
   Outputs out;
-  out.run = runScriptText(script + "frames out.frames\nstate out.state\ndump out.raw\n", handlers,
-                          options);
-  fs::current_path(before);
-  out.frames = readFile(folder / "out.frames");
-  out.state = readFile(folder / "out.state");
-  out.dump = readFile(folder / "out.raw");
+  {
+    const test::InFolder in(folder, folder / "state");
+    out.run = runScriptText(script + "frames out.frames\nstate out.state\ndump out.raw\n", handlers,
+                            options);
+  }
+  out.frames = readWholeFile(folder / "out.frames");
+  out.state = readWholeFile(folder / "out.state");
+  out.dump = readWholeFile(folder / "out.raw");
   return out;
 }
 
@@ -208,8 +201,7 @@ TEST(ComfortButtons, MenuEntriesRunOncePerPress) {
   const std::string save = kPattern + at(172, 440, "left") + pass() + "type one\n" + pass() +
                            "type two\n" + pass() + at(600, 300) + pass();
   run(comfort(save));
-  const fs::path folder =
-      fs::path(VGASPRITE_TEST_OUTPUT_DIR) / "comfort" / "ComfortButtons.MenuEntriesRunOncePerPress";
+  const fs::path folder = test::testFolder("comfort");
   EXPECT_TRUE(fs::exists(folder / "one.qba"));
   EXPECT_FALSE(fs::exists(folder / "two.qba"));
   run(save);

@@ -3,27 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "script/script_host.h"
 #include "session/loop.h"
+#include "support/test_files.h"
 
 namespace vgasprite {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
+using test::readWholeFile;
 
 struct Outcome {
   ScriptRun run;
@@ -32,20 +25,16 @@ struct Outcome {
 
 // Runs the script in a fresh folder and reads back every file it wrote there.
 Outcome runIn(const std::string& name, const std::string& script, bool skip) {
-  // A folder of the test's own: ctest runs the tests of this file side by side.
-  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-  const fs::path folder = fs::path(VGASPRITE_TEST_OUTPUT_DIR) / "idle_skip" / test->name() /
-                          (name + (skip ? ".skipping" : ".every-pass"));
-  fs::remove_all(folder);
-  fs::create_directories(folder);
-  const fs::path before = fs::current_path();
-  fs::current_path(folder);
-  setenv("XDG_STATE_HOME", (folder / "state").c_str(), 1);  // a recovery copy lands here
+  const fs::path folder =
+      test::emptyTestFolder("idle_skip", name + (skip ? ".skipping" : ".every-pass"));
   PassHandlers handlers;
   ScriptOptions options;
   options.skipIdlePasses = skip;
-  Outcome outcome{runScriptText(script, handlers, options), {}};
-  fs::current_path(before);
+  Outcome outcome;
+  {
+    const test::InFolder in(folder, folder / "state");  // a recovery copy lands there
+    outcome.run = runScriptText(script, handlers, options);
+  }
   // Recovery copies are named by the time and the process, and their notes name the folder:
   // only the copies' contents count.
   for (const auto& entry : fs::recursive_directory_iterator(folder)) {
@@ -53,10 +42,10 @@ Outcome runIn(const std::string& name, const std::string& script, bool skip) {
     const std::string file = fs::relative(entry.path(), folder).string();
     if (file.rfind("state/", 0) == 0) {
       if (entry.path().extension() == ".qba")
-        outcome.files.emplace_back("recovery copy", readFile(entry.path()));
+        outcome.files.emplace_back("recovery copy", readWholeFile(entry.path()));
       continue;
     }
-    outcome.files.emplace_back(file, readFile(entry.path()));
+    outcome.files.emplace_back(file, readWholeFile(entry.path()));
   }
   std::sort(outcome.files.begin(), outcome.files.end());
   return outcome;

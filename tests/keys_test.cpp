@@ -1,10 +1,8 @@
 // Key commands and the frame copies and rewrites behind them.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +14,7 @@
 #include "session/loop.h"
 #include "support/frame_patterns.h"
 #include "support/screen_compare.h"
+#include "support/test_files.h"
 #include "support/test_host.h"
 
 namespace vgasprite {
@@ -342,10 +341,7 @@ TEST(KeysInTheLoop, EscEndsRunEditorWithStatusZero) {
 // Through the script host: frames and screen as written by its `frames` and `dump`.
 namespace fs = std::filesystem;
 
-std::string readText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test::readWholeFile;
 
 // The 30 hex rows of frame f in a `frames` file.
 std::vector<std::string> frameRows(const std::string& frames, int f) {
@@ -363,33 +359,30 @@ std::vector<std::string> frameRows(const std::string& frames, int f) {
 }
 
 TEST(KeysScript, PreviousFrameThenColumnPass) {
-  const char* binary = std::getenv("VGASPRITE_BINARY");
-  if (!binary) GTEST_SKIP() << "VGASPRITE_BINARY is not set";
-  const fs::path dir = fs::path(VGASPRITE_TEST_OUTPUT_DIR) / "keys-script";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  if (!std::getenv("VGASPRITE_BINARY")) GTEST_SKIP() << "VGASPRITE_BINARY is not set";
+  const fs::path dir = test::emptyTestFolder("keys");
   // Cells (1, 1), (14, 5) and (20, 5) of frame 1 painted white; frame 2 made current.
-  std::ofstream(dir / "script.txt") << "mouse 12 12 left\npass\n"
-                                       "mouse 168 60 left\npass\n"
-                                       "mouse 240 60 left\npass\n"
-                                       "mouse 64 400 left\npass\n"
-                                       "mouse 600 300\npass\n"
-                                       "key y\npass\nframes after-y.txt\n"
-                                       "key v\npass\nframes after-v.txt\ndump after-v.raw\n";
-  const std::string command = "cd '" + dir.string() + "' && XDG_STATE_HOME='" + dir.string() +
-                              "' '" + binary + "' --script script.txt 2>errors.txt";
-  const int raw = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << readText(dir / "errors.txt");
+  test::writeWholeFile(dir / "script.txt",
+                       "mouse 12 12 left\npass\n"
+                       "mouse 168 60 left\npass\n"
+                       "mouse 240 60 left\npass\n"
+                       "mouse 64 400 left\npass\n"
+                       "mouse 600 300\npass\n"
+                       "key y\npass\nframes after-y.txt\n"
+                       "key v\npass\nframes after-v.txt\ndump after-v.raw\n");
+  const test::ProgramRun run =
+      test::runProgram("--script script.txt", test::ProgramOptions().in(dir).stateIn(dir));
+  ASSERT_EQ(run.status, 0) << run.err;
 
-  const std::string afterY = readText(dir / "after-y.txt");
+  const std::string afterY = readWholeFile(dir / "after-y.txt");
   EXPECT_EQ(frameRows(afterY, 2), frameRows(afterY, 1));
   EXPECT_EQ(frameRows(afterY, 2).at(4), "0000000000000f00000f0000000000");
-  const std::string afterV = readText(dir / "after-v.txt");
+  const std::string afterV = readWholeFile(dir / "after-v.txt");
   EXPECT_EQ(frameRows(afterV, 1), frameRows(afterY, 1));
   EXPECT_EQ(frameRows(afterV, 2).at(0), "f00000000000000000000000000000");
   EXPECT_EQ(frameRows(afterV, 2).at(4), "0000000000000f0000000000000000");
 
-  const std::string screen = readText(dir / "after-v.raw");
+  const std::string screen = readWholeFile(dir / "after-v.raw");
   ASSERT_EQ(screen.size(), 640u * 480u);
   const auto at = [&](int x, int y) {
     return static_cast<int>(static_cast<unsigned char>(screen[y * 640 + x]));

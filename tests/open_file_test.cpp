@@ -1,12 +1,9 @@
 // A sprite file named on the command line: opened at the first pass as Load opens it, and Load
 // and Save then working in its folder; run through the script host and through the program.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,28 +18,13 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
+using test::fileNames;
+using test::readFileBytes;
+using test::readWholeFile;
+using test::shellQuoted;
+using test::writeWholeFile;
+
 fs::path emptyFolder(const std::string& name) { return test::emptyTestFolder("open_file", name); }
-
-std::string readText(const fs::path& path) { return test::readWholeFile(path); }
-
-Bytes readBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeBytes(const fs::path& path, const Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-}
-
-std::vector<std::string> namesIn(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 FrameStore fixtureFrames() {
   FrameStore frames;
@@ -75,14 +57,10 @@ std::string lineOf(const std::string& text, const std::string& name) {
 
 // Runs in `cwd`, as a user would from another folder.
 ScriptRun runIn(const fs::path& cwd, const std::string& script, const fs::path& open) {
-  const fs::path before = fs::current_path();
-  fs::current_path(cwd);
-  setenv("XDG_STATE_HOME", (cwd / "state").c_str(), 1);
+  const test::InFolder in(cwd, cwd / "state");
   ScriptOptions options;
   options.open = open;
-  ScriptRun run = runScriptText(script, options);
-  fs::current_path(before);
-  return run;
+  return runScriptText(script, options);
 }
 
 // Records right after start-up and after the first pass, then saves through the prompt as
@@ -96,23 +74,23 @@ TEST(OpenFile, TheFileOfAnotherFolderOpensAtTheFirstPassAndSaveWritesBesideIt) {
   const fs::path sprites = emptyFolder("sprites");
   const fs::path cwd = emptyFolder("cwd");
   const FrameStore frames = fixtureFrames();
-  writeBytes(sprites / "ship.qba", stripFileFromFrames(frames));
+  writeWholeFile(sprites / "ship.qba", stripFileFromFrames(frames));
 
   const ScriptRun run = runIn(cwd, kOpenThenSave, sprites / "ship.qba");
   ASSERT_EQ(run.status, 0) << run.error;
-  EXPECT_EQ(readText(cwd / "before.txt"), framesText(FrameStore{}))
+  EXPECT_EQ(readWholeFile(cwd / "before.txt"), framesText(FrameStore{}))
       << "opened before the first pass";
-  EXPECT_EQ(readText(cwd / "opened.txt"), framesText(frames));
-  const std::string state = readText(cwd / "opened.txt.state");
+  EXPECT_EQ(readWholeFile(cwd / "opened.txt"), framesText(frames));
+  const std::string state = readWholeFile(cwd / "opened.txt.state");
   EXPECT_EQ(lineOf(state, "fileName"), "fileName ship");
   EXPECT_EQ(lineOf(state, "currentFrame"), "currentFrame 1");
 
   // Save typed "copy": written into the sprite's folder, none in the folder of the run.
-  EXPECT_EQ(namesIn(sprites), (std::vector<std::string>{"copy.qba", "ship.qba"}));
+  EXPECT_EQ(fileNames(sprites), (std::vector<std::string>{"copy.qba", "ship.qba"}));
   FrameStore saved;
-  ASSERT_TRUE(framesFromStripFile(readBytes(sprites / "copy.qba"), saved).ok());
+  ASSERT_TRUE(framesFromStripFile(readFileBytes(sprites / "copy.qba"), saved).ok());
   EXPECT_EQ(framesText(saved), framesText(frames));
-  for (const std::string& name : namesIn(cwd)) EXPECT_FALSE(name.ends_with(".qba")) << name;
+  for (const std::string& name : fileNames(cwd)) EXPECT_FALSE(name.ends_with(".qba")) << name;
   if (fs::exists(cwd / "state")) {
     for (const auto& entry : fs::recursive_directory_iterator(cwd / "state")) {
       EXPECT_FALSE(entry.path().extension() == ".qba") << "nothing unsaved: " << entry.path();
@@ -123,17 +101,17 @@ TEST(OpenFile, TheFileOfAnotherFolderOpensAtTheFirstPassAndSaveWritesBesideIt) {
 TEST(OpenFile, LoadThenReadsTypedNamesInTheSpritesFolder) {
   const fs::path sprites = emptyFolder("sprites");
   const fs::path cwd = emptyFolder("cwd");
-  writeBytes(sprites / "ship.qba", stripFileFromFrames(FrameStore{}));
+  writeWholeFile(sprites / "ship.qba", stripFileFromFrames(FrameStore{}));
   FrameStore other = fixtureFrames();
-  writeBytes(sprites / "other.qba", stripFileFromFrames(other));
+  writeWholeFile(sprites / "other.qba", stripFileFromFrames(other));
   // The same name in the folder of the run must not be the one read.
-  writeBytes(cwd / "other.qba", stripFileFromFrames(FrameStore{}));
+  writeWholeFile(cwd / "other.qba", stripFileFromFrames(FrameStore{}));
   const ScriptRun run = runIn(cwd,
                               "pass\nmouse 98 440 left\npass\nmouse 98 440\ntype other\npass 2\n"
                               "frames loaded.txt\n",
                               sprites / "ship.qba");
   ASSERT_EQ(run.status, 0) << run.error;
-  EXPECT_EQ(readText(cwd / "loaded.txt"), framesText(other));
+  EXPECT_EQ(readWholeFile(cwd / "loaded.txt"), framesText(other));
 }
 
 TEST(OpenFile, ABadFileIsRefusedAsLoadRefusesItAndTheEditorGoesOn) {
@@ -142,9 +120,9 @@ TEST(OpenFile, ABadFileIsRefusedAsLoadRefusesItAndTheEditorGoesOn) {
   wrongLength[5] = 0x20, wrongLength[6] = 0x4E;  // 20000
   Bytes truncated = stripFileFromFrames(fixtureFrames());
   truncated.resize(5000);
-  writeBytes(cwd / "length.qba", wrongLength);
-  writeBytes(cwd / "short.qba", truncated);
-  writeBytes(cwd / "empty.qba", {});
+  writeWholeFile(cwd / "length.qba", wrongLength);
+  writeWholeFile(cwd / "short.qba", truncated);
+  writeWholeFile(cwd / "empty.qba", Bytes{});
   fs::create_directory(cwd / "folder.qba");
   for (const char* name : {"missing.qba", "length.qba", "short.qba", "empty.qba", "folder.qba"}) {
     SCOPED_TRACE(name);
@@ -155,35 +133,18 @@ TEST(OpenFile, ABadFileIsRefusedAsLoadRefusesItAndTheEditorGoesOn) {
                                 "mouse 200 460\npass\nframes painted.txt\n",
                                 cwd / name);
     EXPECT_EQ(run.status, 0) << run.error;
-    EXPECT_EQ(readText(cwd / "refused.txt"), framesText(FrameStore{}));
+    EXPECT_EQ(readWholeFile(cwd / "refused.txt"), framesText(FrameStore{}));
     FrameStore painted;
     painted.at(1, 3, 3) = 15;
-    EXPECT_EQ(readText(cwd / "painted.txt"), framesText(painted));
-    EXPECT_EQ(readBytes(cwd / "length.qba"), wrongLength) << "a refused file stays as it was";
+    EXPECT_EQ(readWholeFile(cwd / "painted.txt"), framesText(painted));
+    EXPECT_EQ(readFileBytes(cwd / "length.qba"), wrongLength) << "a refused file stays as it was";
   }
 }
 
 // --- The program's command line --------------------------------------------------------------
 
-std::string quoted(const fs::path& path) {
-  std::string text = "'";
-  text.append(path.string()).append("'");
-  return text;
-}
-
-struct Program {
-  int status = -1;
-  std::string errors;
-};
-
-Program runProgram(const fs::path& cwd, const std::string& arguments) {
-  const char* binary = std::getenv("VGASPRITE_BINARY");
-  if (binary == nullptr) return {};
-  std::string command = "cd ";
-  command.append(quoted(cwd)).append(" && env -u DISPLAY -u WAYLAND_DISPLAY ");
-  command.append(quoted(binary)).append(" ").append(arguments).append(" 2>errors.txt");
-  const int raw = std::system(command.c_str());
-  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readText(cwd / "errors.txt")};
+test::ProgramRun runProgram(const fs::path& cwd, const std::string& arguments) {
+  return test::runProgram(arguments, test::ProgramOptions().in(cwd));
 }
 
 TEST(OpenFile, TheProgramTakesTheFileBesideTheScript) {
@@ -191,27 +152,27 @@ TEST(OpenFile, TheProgramTakesTheFileBesideTheScript) {
   const fs::path sprites = emptyFolder("sprites");
   const fs::path cwd = emptyFolder("cwd");
   const FrameStore frames = fixtureFrames();
-  writeBytes(sprites / "ship.qba", stripFileFromFrames(frames));
-  std::ofstream(cwd / "s.txt") << kOpenThenSave;
-  const std::string ship = quoted(sprites / "ship.qba");
+  writeWholeFile(sprites / "ship.qba", stripFileFromFrames(frames));
+  writeWholeFile(cwd / "s.txt", kOpenThenSave);
+  const std::string ship = shellQuoted((sprites / "ship.qba").string());
   for (const std::string& order : {ship + " --script s.txt", "--script s.txt " + ship}) {
     SCOPED_TRACE(order);
     fs::remove(sprites / "copy.qba");
-    const Program run = runProgram(cwd, order);
-    EXPECT_EQ(run.status, 0) << run.errors;
-    EXPECT_EQ(readText(cwd / "opened.txt"), framesText(frames));
+    const test::ProgramRun run = runProgram(cwd, order);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(readWholeFile(cwd / "opened.txt"), framesText(frames));
     EXPECT_TRUE(fs::is_regular_file(sprites / "copy.qba"));
   }
   // A relative name is taken from the folder the program starts in.
   fs::copy_file(sprites / "ship.qba", cwd / "here.qba");
   EXPECT_EQ(runProgram(cwd, "here.qba --script s.txt").status, 0);
-  EXPECT_EQ(readText(cwd / "opened.txt"), framesText(frames));
+  EXPECT_EQ(readWholeFile(cwd / "opened.txt"), framesText(frames));
   EXPECT_TRUE(fs::is_regular_file(cwd / "copy.qba"));
 
-  const Program two = runProgram(cwd, "a.qba b.qba --script s.txt");
+  const test::ProgramRun two = runProgram(cwd, "a.qba b.qba --script s.txt");
   EXPECT_EQ(two.status, 64);
-  EXPECT_EQ(two.errors.rfind("vgasprite: ", 0), 0u) << two.errors;
-  EXPECT_NE(two.errors.find("b.qba"), std::string::npos) << two.errors;
+  EXPECT_EQ(two.err.rfind("vgasprite: ", 0), 0u) << two.err;
+  EXPECT_NE(two.err.find("b.qba"), std::string::npos) << two.err;
 }
 
 }  // namespace

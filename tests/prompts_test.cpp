@@ -3,9 +3,7 @@
 // the same command completed.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,17 +16,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using test::fileNames;
+using test::readWholeFile;
+
 fs::path emptyFolder(const std::string& name) { return test::emptyTestFolder("prompts", name); }
-
-std::string readFile(const fs::path& path) { return test::readWholeFile(path); }
-
-std::vector<std::string> namesIn(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 // The state lines without the one for the name typed last.
 std::string withoutFileName(const std::string& state) {
@@ -40,12 +31,8 @@ std::string withoutFileName(const std::string& state) {
 }
 
 ScriptRun runIn(const fs::path& folder, const std::string& script) {
-  const fs::path before = fs::current_path();
-  fs::current_path(folder);
-  setenv("XDG_STATE_HOME", (folder / "state").c_str(), 1);
-  ScriptRun run = runScriptText(script);
-  fs::current_path(before);
-  return run;
+  const test::InFolder in(folder, folder / "state");
+  return runScriptText(script);
 }
 
 // Paints cells (3, 3) and (5, 4) of frame 1 and one of frame 3, makes frame 1 current again and
@@ -72,10 +59,10 @@ Outcome outcomeOf(const std::string& name, const std::string& script) {
   const fs::path folder = emptyFolder(name);
   Outcome o;
   o.run = runIn(folder, script);
-  o.dump = readFile(folder / "after.raw");
-  o.frames = readFile(folder / "after.txt");
-  o.state = readFile(folder / "state.txt");
-  for (const std::string& file : namesIn(folder))
+  o.dump = readWholeFile(folder / "after.raw");
+  o.frames = readWholeFile(folder / "after.txt");
+  o.state = readWholeFile(folder / "state.txt");
+  for (const std::string& file : fileNames(folder))
     if (file != "after.raw" && file != "after.txt" && file != "state.txt" && file != "state")
       o.files.push_back(file);
   return o;
@@ -129,7 +116,7 @@ TEST(Prompts, AfterACancelTheKeysAndButtonsWorkAgain) {
                         "mouse 200 460\npass\nkey s\npass 2\nframes mirrored.txt\nkey esc\npass\n"
                         "state ended.txt\n");
   EXPECT_EQ(run.status, 0) << run.error;
-  const std::string frames = readFile(folder / "mirrored.txt");
+  const std::string frames = readWholeFile(folder / "mirrored.txt");
   ASSERT_FALSE(frames.empty()) << "the editor ended at the prompt's Esc";
   std::istringstream lines(frames);
   std::string frameLine, row;

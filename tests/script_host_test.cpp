@@ -3,10 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,29 +15,18 @@
 #include "session/loop.h"
 #include "support/no_handlers.h"
 #include "support/reference_screen.h"
+#include "support/test_files.h"
 
 namespace vgasprite {
 namespace {
 
 namespace fs = std::filesystem;
 using test::NoHandlers;
+using test::readWholeFile;
+using test::writeWholeFile;
 
 // A fresh, empty folder for the test's outputs.
-fs::path outputFolder() {
-  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  const fs::path folder = fs::path(VGASPRITE_TEST_OUTPUT_DIR) / "script_host" /
-                          (std::string(info->test_suite_name()) + "." + info->name());
-  fs::remove_all(folder);
-  fs::create_directories(folder);
-  return folder;
-}
-
-std::string readFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
+fs::path outputFolder() { return test::emptyTestFolder("script_host"); }
 
 std::string lineOf(const std::string& text, const std::string& name) {
   std::istringstream lines(text);
@@ -50,12 +37,8 @@ std::string lineOf(const std::string& text, const std::string& name) {
 
 // Runs the script with its paths relative to the folder.
 ScriptRun runIn(const fs::path& folder, const std::string& script, PassHandlers& handlers) {
-  const fs::path before = fs::current_path();
-  fs::current_path(folder);
-  setenv("XDG_STATE_HOME", folder.c_str(), 1);  // a recovery copy would land here
-  ScriptRun run = runScriptText(script, handlers);
-  fs::current_path(before);
-  return run;
+  const test::InFolder in(folder, folder);  // a recovery copy would land here
+  return runScriptText(script, handlers);
 }
 
 ScriptRun runIn(const fs::path& folder, const std::string& script) {
@@ -173,7 +156,7 @@ TEST(ScriptErrors, AnUnreadableScriptFile) {
   EXPECT_EQ(err.rfind("script:0: cannot read ", 0), 0u) << err;
   EXPECT_NE(err.find("No such file"), std::string::npos) << err;
 
-  std::ofstream(folder / "bad.txt") << "pass\nmouse 1\n";
+  writeWholeFile(folder / "bad.txt", "pass\nmouse 1\n");
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(runScript((folder / "bad.txt").string()), 2);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "script:2: mouse needs X and Y\n");
@@ -183,12 +166,12 @@ TEST(ScriptOutputs, DumpBeforeTheFirstPassIsTheStartUpScreen) {
   const fs::path folder = outputFolder();
   const ScriptRun run = runIn(folder, "dump start.raw\nstate start.txt\n");
   ASSERT_EQ(run.status, 0) << run.error;
-  const std::string dump = readFile(folder / "start.raw");
+  const std::string dump = readWholeFile(folder / "start.raw");
   const test::ReferenceScreen expected = test::referenceStartupScreen();
   ASSERT_EQ(dump.size(), 640u * 480u);
   EXPECT_TRUE(std::equal(expected.pixels.begin(), expected.pixels.end(),
                          reinterpret_cast<const std::uint8_t*>(dump.data())));
-  const std::string state = readFile(folder / "start.txt");
+  const std::string state = readWholeFile(folder / "start.txt");
   EXPECT_EQ(state.rfind("currentFrame 1\ncurrentColour 15\nstartFrame 1\nendFrame 10\n", 0), 0u);
   EXPECT_EQ(lineOf(state, "mouseX"), "mouseX 10");
   EXPECT_EQ(lineOf(state, "pointTool"), "pointTool 1");
@@ -210,7 +193,7 @@ TEST(ScriptOutputs, TheFirstPassOverAGridCell) {
   expected.text(9, 60, "----------", 15);
   expected.text(10, 60, "Startframe:  1 ", 15);
   expected.text(11, 60, "Endframe:  10 ", 15);
-  const std::string dump = readFile(folder / "first.raw");
+  const std::string dump = readWholeFile(folder / "first.raw");
   ASSERT_EQ(dump.size(), expected.pixels.size());
   std::size_t differing = 0, first = 0;
   for (std::size_t i = dump.size(); i-- > 0;)
@@ -251,7 +234,7 @@ TEST(ScriptOutputs, PlaybackScreenIsThreeHundredTwentyByTwoHundred) {
   EXPECT_EQ(image.height, 200);
   EXPECT_EQ(std::vector<int>(image.rgba.end() - 4, image.rgba.end()),
             (std::vector<int>{255, 85, 85, 255}));
-  const std::string dump = readFile(folder / "play.raw");
+  const std::string dump = readWholeFile(folder / "play.raw");
   ASSERT_EQ(dump.size(), 320u * 200u);
   EXPECT_EQ(dump.back(), 12);
 }
@@ -278,7 +261,7 @@ TEST(ScriptOutputs, FramesAreTenBlocksOfThirtyHexRows) {
       expected += row + "\n";
     }
   }
-  EXPECT_EQ(readFile(folder / "frames.txt"), expected);
+  EXPECT_EQ(readWholeFile(folder / "frames.txt"), expected);
 }
 
 // Counts passes in a field that the state shows, for the timing tests.
@@ -292,9 +275,9 @@ TEST(ScriptTiming, PassRunsItsTicksAndEachBatchComesBetweenPasses) {
   const ScriptRun run =
       runIn(folder, "state s0.txt\npass 5\nstate s5.txt\npass\nstate s6.txt\n", handlers);
   ASSERT_EQ(run.status, 0) << run.error;
-  EXPECT_EQ(lineOf(readFile(folder / "s0.txt"), "anchorX"), "anchorX 0");
-  EXPECT_EQ(lineOf(readFile(folder / "s5.txt"), "anchorX"), "anchorX 5");
-  EXPECT_EQ(lineOf(readFile(folder / "s6.txt"), "anchorX"), "anchorX 6");
+  EXPECT_EQ(lineOf(readWholeFile(folder / "s0.txt"), "anchorX"), "anchorX 0");
+  EXPECT_EQ(lineOf(readWholeFile(folder / "s5.txt"), "anchorX"), "anchorX 5");
+  EXPECT_EQ(lineOf(readWholeFile(folder / "s6.txt"), "anchorX"), "anchorX 6");
 }
 
 TEST(ScriptTiming, TheDriverRangeAndTheClampApply) {
@@ -315,7 +298,7 @@ TEST(ScriptTiming, TheDriverRangeAndTheClampApply) {
     const fs::path folder = outputFolder();
     const ScriptRun run = runIn(folder, std::string(c.mouse) + "\npass\nstate s.txt\n");
     ASSERT_EQ(run.status, 0) << run.error;
-    const std::string state = readFile(folder / "s.txt");
+    const std::string state = readWholeFile(folder / "s.txt");
     EXPECT_EQ(lineOf(state, "mouseX"), c.x) << c.mouse;
     EXPECT_EQ(lineOf(state, "mouseY"), c.y) << c.mouse;
     EXPECT_EQ(lineOf(state, "leftButton"), c.left) << c.mouse;
@@ -395,7 +378,7 @@ TEST(ScriptTiming, ABlockingWaitRunsTheNextCommandsAndItsPassesTakeNoTicks) {
                               "state after.txt\n",
                               handlers);
   ASSERT_EQ(run.status, 0) << run.error;
-  const std::string state = readFile(folder / "after.txt");
+  const std::string state = readWholeFile(folder / "after.txt");
   EXPECT_EQ(lineOf(state, "fileName"), "fileName abc");
   EXPECT_EQ(lineOf(state, "anchorX"), "anchorX 3") << "the rest of pass 3 ran after the wait";
   test::ReferenceScreen expected;  // the start-up noise and the prompt
@@ -403,7 +386,7 @@ TEST(ScriptTiming, ABlockingWaitRunsTheNextCommandsAndItsPassesTakeNoTicks) {
   for (int x = 400, n = 0; x <= 430; ++x)
     for (int y = 200; y <= 230; ++y) expected.set(x, y, noise[n++]);
   expected.text(27, 60, "Load: ", 15);
-  const std::string dump = readFile(folder / "prompt.raw");
+  const std::string dump = readWholeFile(folder / "prompt.raw");
   ASSERT_EQ(dump.size(), expected.pixels.size());
   EXPECT_TRUE(std::equal(expected.pixels.begin(), expected.pixels.end(),
                          reinterpret_cast<const std::uint8_t*>(dump.data())));
@@ -455,7 +438,7 @@ TEST(ScriptTiming, NoMouseShowsTheMessageAndEnds) {
   EXPECT_EQ(run.status, 0) << run.error;
   test::ReferenceScreen expected;
   expected.text(1, 1, "Mouse not found", 15);
-  const std::string dump = readFile(folder / "end.raw");
+  const std::string dump = readWholeFile(folder / "end.raw");
   ASSERT_EQ(dump.size(), expected.pixels.size());
   EXPECT_TRUE(std::equal(expected.pixels.begin(), expected.pixels.end(),
                          reinterpret_cast<const std::uint8_t*>(dump.data())));
@@ -464,17 +447,9 @@ TEST(ScriptTiming, NoMouseShowsTheMessageAndEnds) {
 
 // The program itself: options, and a script error as exit status 2.
 std::string runBinary(const std::string& arguments, int& status) {
-  const char* binary = std::getenv("VGASPRITE_BINARY");
-  if (binary == nullptr) return "";
-  const std::string command = std::string("'") + binary + "' " + arguments + " 2>&1";
-  std::FILE* pipe = popen(command.c_str(), "r");
-  std::string out;
-  char chunk[4096];
-  for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;)
-    out.append(chunk, got);
-  const int raw = pclose(pipe);
-  status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return out;
+  const test::ProgramRun run = test::runProgram(arguments, test::ProgramOptions().errorsInOutput());
+  status = run.status;
+  return run.out;
 }
 
 TEST(ScriptCommandLine, HelpVersionAndErrors) {
@@ -487,7 +462,7 @@ TEST(ScriptCommandLine, HelpVersionAndErrors) {
   EXPECT_EQ(runBinary("--version", status).rfind("vgasprite ", 0), 0u);
   EXPECT_EQ(status, 0);
   const fs::path folder = outputFolder();
-  std::ofstream(folder / "s.txt") << "# fine\nmouse 1 2\nwobble\n";
+  writeWholeFile(folder / "s.txt", "# fine\nmouse 1 2\nwobble\n");
   EXPECT_EQ(runBinary("--script '" + (folder / "s.txt").string() + "'", status),
             "script:3: unknown command 'wobble'\n");
   EXPECT_EQ(status, 2);
