@@ -31,49 +31,12 @@ need_tools Xvfb xdotool xwd xwininfo python3
 # the notice of recoverable work in its info panel.
 export XDG_STATE_HOME="$work/state"
 
-fail() {
-  echo "window_e2e: FAIL: $*" >&2
-  keep_work=1
-  [ -s "$work/editor.log" ] && { echo "--- editor output:" >&2; sed 's/^/  /' "$work/editor.log" >&2; }
-  exit 1
-}
-
 # --- helpers in Python: the X window's picture against a canvas dump, and the close button ---
+write_picture_module
 cat >"$work/xhelp.py" <<'PY'
-import os, socket, struct, sys, zlib
+import os, socket, struct, sys
 
-# The 16 colours of the editor screen.
-PALETTE = [(0, 0, 0), (0, 0, 170), (0, 170, 0), (0, 170, 170), (170, 0, 0), (170, 0, 170),
-           (170, 85, 0), (170, 170, 170), (85, 85, 85), (85, 85, 255), (85, 255, 85),
-           (85, 255, 255), (255, 85, 85), (255, 85, 255), (255, 255, 85), (255, 255, 255)]
-
-def read_xwd(path):
-    """An xwd ZPixmap of a TrueColor or DirectColor window as rows of (r, g, b)."""
-    data = open(path, 'rb').read()
-    h = struct.unpack('>25I', data[:100])
-    header_size, fmt, width, height = h[0], h[2], h[4], h[5]
-    byte_order, bpp, bpl = h[7], h[11], h[12]
-    masks, ncolors = h[14:17], h[19]
-    if fmt != 2 or bpp != 32:
-        sys.exit('xwd: expected a 32-bit ZPixmap, got format %d, %d bits' % (fmt, bpp))
-    pixels = data[header_size + 12 * ncolors:]
-    order = '<' if byte_order == 0 else '>'
-    shifts = [(m & -m).bit_length() - 1 for m in masks]
-    # The pixel values are the colours themselves; a DirectColor map is the identity ramp and is
-    # not installed without a window manager, so it is not looked at.
-    rows = []
-    for y in range(height):
-        row = struct.unpack_from('%s%dI' % (order, width), pixels, y * bpl)
-        rows.append([tuple((v & m) >> s for m, s in zip(masks, shifts)) for v in row])
-    return width, height, rows
-
-def write_png(path, width, height, rgb_rows):
-    raw = b''.join(b'\0' + bytes(c for p in row for c in p) for row in rgb_rows)
-    def chunk(kind, body):
-        return struct.pack('>I', len(body)) + kind + body + struct.pack('>I', zlib.crc32(kind + body))
-    with open(path, 'wb') as f:
-        f.write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', width, height, 8, 2, 0, 0, 0))
-                + chunk(b'IDAT', zlib.compress(raw)) + chunk(b'IEND', b''))
+from xwd import PALETTE, read_xwd, write_png
 
 def compare(xwd_path, dump_path, out_prefix):
     """The window shows the dumped 640 x 480 canvas at the largest whole scale, centred, with

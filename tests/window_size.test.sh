@@ -21,46 +21,13 @@ need_tools Xvfb openbox xdotool xwd xwininfo xprop python3
 # the notice of recoverable work in its info panel.
 export XDG_STATE_HOME="$work/state"
 
-fail() {
-  echo "window_size: FAIL: $*" >&2
-  keep_work=1
-  [ -s "$work/editor.log" ] && { echo "--- editor output:" >&2; sed 's/^/  /' "$work/editor.log" >&2; }
-  exit 1
-}
-
 # The window's picture against a canvas dump: the largest whole scale that fits, never below 1,
 # centred, black around it; the part outside a window smaller than the canvas is cut.
+write_picture_module
 cat >"$work/compare.py" <<'PY'
-import struct, sys, zlib
+import sys
 
-PALETTE = [(0, 0, 0), (0, 0, 170), (0, 170, 0), (0, 170, 170), (170, 0, 0), (170, 0, 170),
-           (170, 85, 0), (170, 170, 170), (85, 85, 85), (85, 85, 255), (85, 255, 85),
-           (85, 255, 255), (255, 85, 85), (255, 85, 255), (255, 255, 85), (255, 255, 255)]
-
-def read_xwd(path):
-    data = open(path, 'rb').read()
-    h = struct.unpack('>25I', data[:100])
-    header_size, fmt, width, height = h[0], h[2], h[4], h[5]
-    byte_order, bpp, bpl = h[7], h[11], h[12]
-    masks, ncolors = h[14:17], h[19]
-    if fmt != 2 or bpp != 32:
-        sys.exit('xwd: expected a 32-bit ZPixmap, got format %d, %d bits' % (fmt, bpp))
-    pixels = data[header_size + 12 * ncolors:]
-    order = '<' if byte_order == 0 else '>'
-    shifts = [(m & -m).bit_length() - 1 for m in masks]
-    rows = []
-    for y in range(height):
-        row = struct.unpack_from('%s%dI' % (order, width), pixels, y * bpl)
-        rows.append([tuple((v & m) >> s for m, s in zip(masks, shifts)) for v in row])
-    return width, height, rows
-
-def write_png(path, width, height, rows):
-    raw = b''.join(b'\0' + bytes(c for p in row for c in p) for row in rows)
-    def chunk(kind, body):
-        return struct.pack('>I', len(body)) + kind + body + struct.pack('>I', zlib.crc32(kind + body))
-    with open(path, 'wb') as f:
-        f.write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', width, height, 8, 2, 0, 0, 0))
-                + chunk(b'IDAT', zlib.compress(raw)) + chunk(b'IEND', b''))
+from xwd import PALETTE, read_xwd, write_png
 
 width, height, rows = read_xwd(sys.argv[1])
 dump = open(sys.argv[2], 'rb').read()

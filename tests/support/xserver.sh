@@ -2,18 +2,23 @@
 # shellcheck shell=bash
 #
 #   source "$root/tests/support/xserver.sh"
-#   x_begin NAME               # $work, a temporary folder; the traps; NAME starts every message
-#   need_tools Xvfb xdotool    # status 2 with the package hint when one is missing
-#   start_x_server 1600x1200   # Xvfb -displayfd; exports DISPLAY, sets display_number
-#   start_window_manager       # openbox, when the script needs one
-#   start_editor FOLDER [OPTIONS...]   # $vgasprite in FOLDER; sets editor_pid and window
-#   capture FILE               # the window's picture as an xwd dump
+#   x_begin NAME                 # $work, a temporary folder; the traps; NAME starts each message
+#   need_tools Xvfb xdotool      # status 2 with the package hint when one is missing
+#   start_x_server 1600x1200     # Xvfb -displayfd; exports DISPLAY, sets display_number
+#   start_window_manager         # openbox, for a script that needs one
+#   start_editor FOLDER [OPTIONS...]  # $vgasprite in FOLDER; sets editor_pid and window
+#   launch FOLDER COMMAND...     # any command; then wait_for_window SECONDS
+#   geometry                     # "width height" of the window
+#   capture FILE                 # the window's picture as an xwd dump
+#   write_picture_module         # $work/xwd.py, to read captures in Python
 #   await_picture NAME CHECK...  # captures NAME.xwd until CHECK passes
-#   wait_editor_end WHAT       # sets ended_status
+#   wait_editor_end WHAT         # sets ended_status
 #
-# The script defines fail MESSAGE (report and exit), which everything here calls on a failure.
-# It may set keep_work (the folder stays, and a line names it), x_stop_signal (how the clean-up
-# stops a process still running: TERM unless told) and define x_on_exit (run first at the end).
+# Everything here calls fail MESSAGE on a failure. The fail here reports it with the editor's
+# output, keeps the folder and ends with status 1; a script may define its own after this file.
+# A script may also set keep_work (the folder stays, and a line names it) and x_stop_signal (how
+# the clean-up stops a process still running: TERM unless told), and define x_on_exit (run first
+# at the end).
 
 x_name=""
 work=""
@@ -24,6 +29,7 @@ wm_pid=""
 editor_pid=""
 window=""
 display_number=""
+x_server_problem=""
 
 x_begin() {  # NAME
   x_name=$1
@@ -51,6 +57,16 @@ x_cleanup() {
   fi
 }
 
+fail() {  # MESSAGE
+  echo "$x_name: FAIL: $*" >&2
+  keep_work=1
+  if [ -s "$work/editor.log" ]; then
+    echo "--- editor output:" >&2
+    sed 's/^/  /' "$work/editor.log" >&2
+  fi
+  exit 1
+}
+
 need_tools() {  # TOOL...
   local tool
   for tool in "$@"; do
@@ -61,18 +77,21 @@ need_tools() {  # TOOL...
 
 # A virtual X server on a display it picks itself (-displayfd), for this script alone; DISPLAY
 # points to it. -noreset: a server that resets when its last client leaves refuses the clients
-# that connect meanwhile, and every xdotool call is a client that leaves. Should the display
-# still not open, one fresh server is tried before giving up.
+# that connect meanwhile, and every xdotool call is a client that leaves. Should the first server
+# not start or its display not open, one fresh server is tried before giving up.
 start_x_server() {  # WIDTHxHEIGHT
-  if x_try_server "$1"; then return 0; fi
-  echo "$x_name: the X server on $DISPLAY could not be opened; trying a fresh one" >&2
-  x_try_server "$1" || fail "the X server on $DISPLAY could not be opened: $(cat "$work/xvfb.log")"
+  x_try_server "$1" && return 0
+  echo "$x_name: $x_server_problem; trying a fresh X server" >&2
+  x_try_server "$1" || fail "$x_server_problem"
 }
 
-x_try_server() {  # WIDTHxHEIGHT; status 1 when the display it names does not open
+# Status 1 with x_server_problem set when the server ends, names no display within 10 s, or
+# names one that does not open within 1 s.
+x_try_server() {  # WIDTHxHEIGHT
   if [ -n "$xvfb_pid" ]; then
     kill "$xvfb_pid" 2>/dev/null || true
     wait "$xvfb_pid" 2>/dev/null || true
+    xvfb_pid=""
   fi
   rm -f "$work/display"
   Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp -noreset 3>"$work/display" \
@@ -80,10 +99,14 @@ x_try_server() {  # WIDTHxHEIGHT; status 1 when the display it names does not op
   xvfb_pid=$!
   for _ in $(seq 200); do
     [ -s "$work/display" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+    if ! kill -0 "$xvfb_pid" 2>/dev/null; then
+      x_server_problem="Xvfb did not start: $(cat "$work/xvfb.log")"
+      return 1
+    fi
     sleep 0.05
   done
-  [ -s "$work/display" ] || fail "Xvfb did not start"
+  x_server_problem="Xvfb did not start"
+  [ -s "$work/display" ] || return 1
   display_number=$(tr -d '[:space:]' <"$work/display")
   export DISPLAY=":$display_number"
   unset WAYLAND_DISPLAY SDL_VIDEODRIVER
@@ -91,6 +114,7 @@ x_try_server() {  # WIDTHxHEIGHT; status 1 when the display it names does not op
     xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
     sleep 0.05
   done
+  x_server_problem="the X server on $DISPLAY could not be opened"
   return 1
 }
 
@@ -153,6 +177,49 @@ start_editor() {  # FOLDER [OPTIONS...]
 
 capture() {  # FILE: the window's picture
   xwd -silent -id "$window" >"$1"
+}
+
+# For a script's own checks of captures in Python: $work/xwd.py, next to the script's helpers,
+# with read_xwd (a capture as rows of (r, g, b)), write_png and the 16 colours of the screen.
+write_picture_module() {
+  cat >"$work/xwd.py" <<'PY'
+import struct, sys, zlib
+
+# The 16 colours of the editor screen.
+PALETTE = [(0, 0, 0), (0, 0, 170), (0, 170, 0), (0, 170, 170), (170, 0, 0), (170, 0, 170),
+           (170, 85, 0), (170, 170, 170), (85, 85, 85), (85, 85, 255), (85, 255, 85),
+           (85, 255, 255), (255, 85, 85), (255, 85, 255), (255, 255, 85), (255, 255, 255)]
+
+def read_xwd(path):
+    """An xwd ZPixmap of a TrueColor or DirectColor window as rows of (r, g, b)."""
+    data = open(path, 'rb').read()
+    h = struct.unpack('>25I', data[:100])
+    header_size, fmt, width, height = h[0], h[2], h[4], h[5]
+    byte_order, bpp, bpl = h[7], h[11], h[12]
+    masks, ncolors = h[14:17], h[19]
+    if fmt != 2 or bpp != 32:
+        sys.exit('xwd: expected a 32-bit ZPixmap, got format %d, %d bits' % (fmt, bpp))
+    pixels = data[header_size + 12 * ncolors:]
+    order = '<' if byte_order == 0 else '>'
+    shifts = [(m & -m).bit_length() - 1 for m in masks]
+    # The pixel values are the colours themselves; a DirectColor map is the identity ramp and is
+    # not installed without a window manager, so it is not looked at.
+    rows = []
+    for y in range(height):
+        row = struct.unpack_from('%s%dI' % (order, width), pixels, y * bpl)
+        rows.append([tuple((v & m) >> s for m, s in zip(masks, shifts)) for v in row])
+    return width, height, rows
+
+def write_png(path, width, height, rgb_rows):
+    raw = b''.join(b'\0' + bytes(c for p in row for c in p) for row in rgb_rows)
+    def chunk(kind, body):
+        crc = zlib.crc32(kind + body)
+        return struct.pack('>I', len(body)) + kind + body + struct.pack('>I', crc)
+    header = struct.pack('>IIBBBBB', width, height, 8, 2, 0, 0, 0)
+    with open(path, 'wb') as f:
+        f.write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', header) + chunk(b'IDAT', zlib.compress(raw))
+                + chunk(b'IEND', b''))
+PY
 }
 
 # Captures the window as $work/NAME.xwd until CHECK (a command that reads it) passes, for a
