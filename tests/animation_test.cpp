@@ -768,8 +768,8 @@ TEST(PlaybackInTheLoop, EditorStateAndFramesAreUnchangedAfterwards) {
 
 namespace fs = std::filesystem;
 
-using test::readFileBytes;
 using test::readWholeFile;
+using test::readWholeFileBytes;
 
 // Runs the program on the script in a folder of its own (outputs land there).
 test::ProgramRun runScript(const std::string& name, const std::string& script, fs::path& dir) {
@@ -799,7 +799,7 @@ TEST(AnimationScript, PlaybackDumpShowsStripWalkingFrameAndTrailThenTheEditorRet
   fs::path dir;
   const test::ProgramRun run = runScript("playback", script, dir);
   ASSERT_EQ(run.status, 0) << run.err;
-  const auto playing = readFileBytes(dir / "playing.raw");
+  const auto playing = readWholeFileBytes(dir / "playing.raw");
   ASSERT_EQ(playing.size(), 320u * 200u);
   const auto at = [&](int x, int y) { return static_cast<int>(playing[y * 320 + x]); };
   EXPECT_EQ(at(2, 81), 15);
@@ -812,7 +812,7 @@ TEST(AnimationScript, PlaybackDumpShowsStripWalkingFrameAndTrailThenTheEditorRet
   EXPECT_EQ(at(231, 10), 15);
   EXPECT_EQ(at(232, 10), 0);
   EXPECT_EQ(at(202, 1), 0);
-  EXPECT_EQ(readFileBytes(dir / "back.raw").size(), 640u * 480u);
+  EXPECT_EQ(readWholeFileBytes(dir / "back.raw").size(), 640u * 480u);
   EXPECT_EQ(readWholeFile(dir / "after.txt"), readWholeFile(dir / "before.txt"));
 }
 

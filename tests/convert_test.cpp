@@ -5,12 +5,10 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 #include <png.h>
-#include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +16,7 @@
 #include "convert/png_image.h"
 #include "files/strip_file.h"
 #include "platform/canvas.h"
+#include "support/test_files.h"
 
 namespace vgasprite {
 namespace {
@@ -37,36 +36,9 @@ FrameStore patternFrames() {
   return store;
 }
 
-Bytes readAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeAll(const fs::path& path, const Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-}
-
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "vgasprite-convert-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~TempDir() { fs::remove_all(path_); }
-  const fs::path& path() const { return path_; }
-  fs::path operator/(const std::string& name) const { return path_ / name; }
-  std::vector<std::string> names() const {
-    std::vector<std::string> out;
-    for (const auto& entry : fs::directory_iterator(path_)) out.push_back(entry.path().filename());
-    std::sort(out.begin(), out.end());
-    return out;
-  }
-
- private:
-  fs::path path_;
-};
+using test::readWholeFileBytes;
+using test::runProgram;
+using test::writeWholeFile;
 
 // --- Decoding with libpng, independently of the program's reader --------------------------
 
@@ -170,35 +142,13 @@ std::array<std::uint8_t, 4> opaque(int colour) {
 
 // --- Running the program ---------------------------------------------------------------------
 
-struct RunResult {
-  int status = -1;
-  std::string errors;
-};
-
-RunResult runProgram(const std::string& arguments, const TempDir& dir) {
-  const char* binary = std::getenv("VGASPRITE_BINARY");
-  EXPECT_NE(binary, nullptr) << "VGASPRITE_BINARY names the program under test";
-  const fs::path errors = dir.path().parent_path() / (dir.path().filename().string() + ".err");
-  // No display: export and import must never need a window.
-  const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=none '" +
-                              std::string(binary ? binary : "false") + "' " + arguments + " 2>'" +
-                              errors.string() + "'";
-  RunResult run;
-  const int raw = std::system(command.c_str());
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  const Bytes text = readAll(errors);
-  run.errors.assign(text.begin(), text.end());
-  fs::remove(errors);
-  return run;
-}
-
 class ConvertTest : public ::testing::Test {
  protected:
   void SetUp() override {
     sprite = stripFileFromFrames(patternFrames());
-    writeAll(dir / "sprite.qba", sprite);
+    writeWholeFile(dir / "sprite.qba", sprite);
   }
-  TempDir dir;
+  test::TemporaryFolder dir{"convert"};
   Bytes sprite;
 };
 
@@ -266,7 +216,7 @@ TEST_F(ConvertTest, ExportThenImportGivesBackTheSpriteFile) {
       in.input = out.output;
       in.output = dir / "back.qba";
       ASSERT_EQ(runImport(in), 0);
-      EXPECT_EQ(readAll(in.output), sprite);
+      EXPECT_EQ(readWholeFileBytes(in.output), sprite);
     }
   }
 }
@@ -277,18 +227,16 @@ TEST_F(ConvertTest, ImportMatchesAnEditorFileButForTheSegmentWord) {
   Bytes saved = sprite;
   saved[1] = 0x34;
   saved[2] = 0x12;
-  writeAll(dir / "saved.qba", saved);
+  writeWholeFile(dir / "saved.qba", saved);
   ASSERT_EQ(runProgram("export '" + (dir / "saved.qba").string() + "' -o '" +
-                           (dir / "s.png").string() + "'",
-                       dir)
+                       (dir / "s.png").string() + "'")
                 .status,
             0);
-  ASSERT_EQ(
-      runProgram(
-          "import '" + (dir / "s.png").string() + "' -o '" + (dir / "back.qba").string() + "'", dir)
-          .status,
-      0);
-  const Bytes back = readAll(dir / "back.qba");
+  ASSERT_EQ(runProgram("import '" + (dir / "s.png").string() + "' -o '" +
+                       (dir / "back.qba").string() + "'")
+                .status,
+            0);
+  const Bytes back = readWholeFileBytes(dir / "back.qba");
   ASSERT_EQ(back.size(), kStripFileBytes);
   for (std::size_t i = 0; i < back.size(); ++i) {
     if (i == 1 || i == 2) continue;
@@ -316,7 +264,7 @@ TEST_F(ConvertTest, ImportReadsTrueColourAndTransparentPixels) {
     in.input = dir / name;
     in.output = dir / "back.qba";
     ASSERT_EQ(runImport(in), 0);
-    EXPECT_EQ(readAll(in.output), sprite);
+    EXPECT_EQ(readWholeFileBytes(in.output), sprite);
   }
 }
 
@@ -405,7 +353,7 @@ TEST_F(ConvertTest, GifIsALoopingAnimationOfTheChosenFrames) {
 
 TEST_F(ConvertTest, ErrorsHaveTheirStatusAndLeaveNothingBehind) {
   const fs::path d = dir.path();
-  writeAll(d / "short.qba", Bytes(sprite.begin(), sprite.begin() + 100));
+  writeWholeFile(d / "short.qba", Bytes(sprite.begin(), sprite.begin() + 100));
   writeTrueColourPng(d / "narrow.png", 299, 30, {}, [](int, int) { return opaque(1); });
   writeTrueColourPng(d / "offpalette.png", 300, 30, {}, [](int x, int y) {
     return x == 45 && y == 7 ? std::array<std::uint8_t, 4>{1, 2, 3, 255} : opaque(2);
@@ -415,9 +363,9 @@ TEST_F(ConvertTest, ErrorsHaveTheirStatusAndLeaveNothingBehind) {
   });
   writeTrueColourPng(d / "ragged.png", 600, 60, {},
                      [](int x, int y) { return x == 3 && y == 4 ? opaque(9) : opaque(14); });
-  writeAll(d / "text.png", Bytes{'h', 'e', 'l', 'l', 'o'});
-  writeAll(d / "afile", Bytes{'x'});
-  writeAll(d / "existing.png", Bytes{'k', 'e', 'e', 'p'});
+  writeWholeFile(d / "text.png", Bytes{'h', 'e', 'l', 'l', 'o'});
+  writeWholeFile(d / "afile", Bytes{'x'});
+  writeWholeFile(d / "existing.png", Bytes{'k', 'e', 'e', 'p'});
   const std::string q = "'" + (d / "sprite.qba").string() + "'";
   const std::string out = "'" + (d / "existing.png").string() + "'";
   const std::string qbaOut = "'" + (d / "out.qba").string() + "'";
@@ -466,43 +414,40 @@ TEST_F(ConvertTest, ErrorsHaveTheirStatusAndLeaveNothingBehind) {
   const std::vector<std::string> before = dir.names();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const RunResult run = runProgram(c.arguments, dir);
-    EXPECT_EQ(run.status, c.status) << run.errors;
-    EXPECT_NE(run.errors.find(c.mentions), std::string::npos) << run.errors;
+    const test::ProgramRun run = runProgram(c.arguments);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_NE(run.err.find(c.mentions), std::string::npos) << run.err;
     // One line, the option parser's errors too, naming the program and the command.
-    EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1);
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1);
     const std::string command = c.arguments.substr(0, c.arguments.find(' '));
-    EXPECT_EQ(run.errors.rfind("vgasprite " + command + ": ", 0), 0u) << run.errors;
+    EXPECT_EQ(run.err.rfind("vgasprite " + command + ": ", 0), 0u) << run.err;
     EXPECT_EQ(dir.names(), before) << "a failed command left a file behind";
   }
-  EXPECT_EQ(readAll(d / "existing.png"), (Bytes{'k', 'e', 'e', 'p'}));
+  EXPECT_EQ(readWholeFileBytes(d / "existing.png"), (Bytes{'k', 'e', 'e', 'p'}));
 }
 
 TEST_F(ConvertTest, ImportToAMissingFolderIsCannotCreate) {
   writeTrueColourPng(dir / "good.png", 300, 30, {}, [](int, int) { return opaque(3); });
   const std::vector<std::string> before = dir.names();
-  const RunResult run = runProgram(
-      "import '" + (dir / "good.png").string() + "' -o '" + (dir / "nofolder/x.qba").string() + "'",
-      dir);
-  EXPECT_EQ(run.status, 73) << run.errors;
+  const test::ProgramRun run = runProgram("import '" + (dir / "good.png").string() + "' -o '" +
+                                          (dir / "nofolder/x.qba").string() + "'");
+  EXPECT_EQ(run.status, 73) << run.err;
   EXPECT_EQ(dir.names(), before);
 }
 
 TEST_F(ConvertTest, AnExistingOutputIsReplaced) {
-  writeAll(dir / "old.png", Bytes(10, 'x'));
-  writeAll(dir / "old.qba", Bytes(10, 'x'));
+  writeWholeFile(dir / "old.png", Bytes(10, 'x'));
+  writeWholeFile(dir / "old.qba", Bytes(10, 'x'));
   ASSERT_EQ(runProgram("export '" + (dir / "sprite.qba").string() + "' -o '" +
-                           (dir / "old.png").string() + "'",
-                       dir)
+                       (dir / "old.png").string() + "'")
                 .status,
             0);
   EXPECT_EQ(decodePalettePng(dir / "old.png").width, 300);
   ASSERT_EQ(runProgram("import '" + (dir / "old.png").string() + "' -o '" +
-                           (dir / "old.qba").string() + "'",
-                       dir)
+                       (dir / "old.qba").string() + "'")
                 .status,
             0);
-  EXPECT_EQ(readAll(dir / "old.qba"), sprite);
+  EXPECT_EQ(readWholeFileBytes(dir / "old.qba"), sprite);
   EXPECT_EQ(dir.names(), (std::vector<std::string>{"old.png", "old.qba", "sprite.qba"}));
 }
 

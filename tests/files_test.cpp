@@ -5,8 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +18,7 @@
 #include "session/loop.h"
 #include "support/failing_file_calls.h"
 #include "support/screen_compare.h"
+#include "support/test_files.h"
 #include "support/test_host.h"
 
 namespace vgasprite {
@@ -64,23 +64,10 @@ bool sameSprite(const FrameStore& a, const FrameStore& b, int first = 1, int las
   return true;
 }
 
-Bytes readAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test::readWholeFileBytes;
+using test::writeWholeFile;
 
-void writeAll(const fs::path& path, const Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-}
-
-std::vector<std::string> directoryNames() {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(".")) names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
-}
+std::vector<std::string> directoryNames() { return test::fileNames("."); }
 
 // A strip file built by hand from the planar image layout: header, then the image words and the
 // four plane rows per image row.
@@ -141,17 +128,9 @@ Canvas panelWith(const std::vector<std::string>& utf8Lines) {
 
 class FilesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    oldDir_ = fs::current_path();
-    char name[] = "/tmp/vgasprite_files_test.XXXXXX";
-    ASSERT_NE(::mkdtemp(name), nullptr);
-    dir_ = name;
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    fs::current_path(oldDir_);
-    fs::remove_all(dir_);
-  }
+  // Each test works in a fresh folder of its own.
+  void SetUp() override { inDir_.emplace(dir_.path()); }
+  void TearDown() override { inDir_.reset(); }
 
   // The editor screen as the full redraw leaves it, with the pointer resting on "Laden".
   void prepare() {
@@ -175,7 +154,8 @@ class FilesTest : public ::testing::Test {
     showPointer(editor);
   }
 
-  fs::path dir_, oldDir_;
+  test::TemporaryFolder dir_{"files"};
+  std::optional<test::InFolder> inDir_;
   RecordingHost host;
   Editor editor{host};
   test::ScreenOnFailure keepScreen{editor.canvas};
@@ -246,7 +226,7 @@ TEST_F(FilesTest, SavedFileIsByteExact) {
 
   host.typeLine("exact");
   saveSprite(editor);
-  EXPECT_EQ(readAll("exact.qba"), expected);
+  EXPECT_EQ(readWholeFileBytes("exact.qba"), expected);
   EXPECT_EQ(stripFileFromFrames(editor.frames), expected);
   // The outlines end as the full redraw leaves them.
   EXPECT_EQ(editor.canvas.getPixel(32 * 3 - 16, 400), 4);
@@ -263,7 +243,7 @@ TEST_F(FilesTest, PayloadRestIsZeroUntilALoadCarriesOtherBytes) {
   prepare();
   host.typeLine("first");
   saveSprite(editor);
-  const Bytes first = readAll("first.qba");
+  const Bytes first = readWholeFileBytes("first.qba");
   ASSERT_EQ(first.size(), 12007u);
   for (std::size_t i = 7 + 5416; i < first.size(); ++i) ASSERT_EQ(first[i], 0) << "byte " << i;
 
@@ -272,7 +252,7 @@ TEST_F(FilesTest, PayloadRestIsZeroUntilALoadCarriesOtherBytes) {
   for (std::size_t i = 0; i < rest.size(); ++i) rest[i] = static_cast<std::uint8_t>(i * 31 + 7);
   Bytes other = stripFileFromFrames(FrameStore{}, rest);
   other[0] = 0x12, other[1] = 0x34, other[2] = 0x56, other[3] = 0x78;
-  writeAll("other.qba", other);
+  writeWholeFile("other.qba", other);
   host.typeLine("other");
   loadSprite(editor);
   EXPECT_EQ(host.beeps, 0);
@@ -280,7 +260,7 @@ TEST_F(FilesTest, PayloadRestIsZeroUntilALoadCarriesOtherBytes) {
 
   host.typeLine("again");
   saveSprite(editor);
-  const Bytes again = readAll("again.qba");
+  const Bytes again = readWholeFileBytes("again.qba");
   ASSERT_EQ(again.size(), 12007u);
   EXPECT_TRUE(std::equal(rest.begin(), rest.end(), again.begin() + 7 + 5416));
   EXPECT_EQ(again[0], 0xFD);
@@ -293,7 +273,7 @@ TEST_F(FilesTest, SmallerImageLeavesUncoveredCellsEmpty) {
   HandFile file(40, 10, 12000, 12000);
   for (int n = 0; n < 40; ++n)
     for (int r = 0; r < 10; ++r) file.set(n, r, 5);
-  writeAll("small.qba", file.bytes);
+  writeWholeFile("small.qba", file.bytes);
   host.typeLine("small");
   loadSprite(editor);
   EXPECT_EQ(host.beeps, 0);
@@ -313,7 +293,7 @@ TEST_F(FilesTest, LargeImageIsPastedWithXor) {
   HandFile file(400, 40, 16000, 16000);
   for (int n = 0; n < 400; ++n)
     for (int r = 0; r < 40; ++r) file.set(n, r, 1);
-  writeAll("large.qba", file.bytes);
+  writeWholeFile("large.qba", file.bytes);
   editor.canvas.fillBox(340, 420, 350, 423, 8);
   host.typeLine("large");
   loadSprite(editor);
@@ -360,7 +340,7 @@ TEST_F(FilesTest, BadFilesChangeNothingAndSayWhy) {
 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.create) writeAll(std::string(c.name) + ".qba", c.bytes);
+    if (c.create) writeWholeFile(std::string(c.name) + ".qba", c.bytes);
     const FrameStore frames = editor.frames;
     const auto strip = editor.state.stripBuffer;
     const Canvas screen = editor.canvas;
@@ -421,7 +401,7 @@ TEST_F(FilesTest, AnOpenedFileHasLoadsChecksAndMessages) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     const fs::path path = fs::path("sprites") / c.file;
-    if (c.create) writeAll(path, c.bytes);
+    if (c.create) writeWholeFile(path, c.bytes);
     const FrameStore frames = editor.frames;
     const Canvas screen = editor.canvas;
     host.messageScreens.clear();
@@ -442,7 +422,7 @@ TEST_F(FilesTest, AnOpenedFileHasLoadsChecksAndMessages) {
   // A good one: frame 1 current, the frames the file's, its name as the typed name would be.
   FrameStore other;
   for (int x = 1; x <= 30; ++x) other.at(7, x, x) = 12;
-  writeAll("sprites/Good.QBA", stripFileFromFrames(other));
+  writeWholeFile("sprites/Good.QBA", stripFileFromFrames(other));
   editor.fileToOpen = fs::path("sprites/Good.QBA");
   handleMenuRow(editor);
   EXPECT_TRUE(sameSprite(editor.frames, other));
@@ -489,7 +469,7 @@ TEST_F(FilesTest, FailedSaveLeavesTheTargetAndTheFramesAlone) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lines[2]);
-    writeAll("keep.qba", old);
+    writeWholeFile("keep.qba", old);
     const FrameStore frames = editor.frames;
     host.messageScreens.clear();
     host.typeLine(c.typed);
@@ -497,7 +477,7 @@ TEST_F(FilesTest, FailedSaveLeavesTheTargetAndTheFramesAlone) {
     const FailingFileCalls calls(c.fault);
     options.calls = &calls;
     saveSprite(editor, options);
-    EXPECT_EQ(readAll("keep.qba"), old);
+    EXPECT_EQ(readWholeFileBytes("keep.qba"), old);
     EXPECT_EQ(directoryNames(), std::vector<std::string>{"keep.qba"}) << "nothing left behind";
     EXPECT_TRUE(sameSprite(editor.frames, frames, 1, 12));
     EXPECT_TRUE(editor.framesDifferFromStored());
@@ -513,7 +493,7 @@ TEST_F(FilesTest, FailedSaveLeavesTheTargetAndTheFramesAlone) {
     host.messageScreens.clear();
     host.typeLine("keep");
     saveSprite(editor);
-    EXPECT_EQ(readAll("keep.qba"), old);
+    EXPECT_EQ(readWholeFileBytes("keep.qba"), old);
     ASSERT_EQ(host.messageScreens.size(), 1u);
     EXPECT_TRUE(panelMatches(host.messageScreens[0],
                              panelWith({"Nicht gespeichert:", "keep.qba", "Zugriff verweigert"})));
@@ -523,7 +503,7 @@ TEST_F(FilesTest, FailedSaveLeavesTheTargetAndTheFramesAlone) {
   ::chmod("keep.qba", 0640);
   host.typeLine("keep");
   saveSprite(editor);
-  EXPECT_EQ(readAll("keep.qba"), stripFileFromFrames(editor.frames));
+  EXPECT_EQ(readWholeFileBytes("keep.qba"), stripFileFromFrames(editor.frames));
   EXPECT_EQ(fs::status("keep.qba").permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   EXPECT_EQ(directoryNames(), std::vector<std::string>{"keep.qba"});
@@ -551,12 +531,12 @@ TEST_F(FilesTest, TypedNamesKeepTheirRules) {
 TEST_F(FilesTest, SaveFollowsASymbolicLink) {
   prepare();
   fs::create_directory("real");
-  writeAll("real/target.qba", {1, 2, 3});
+  writeWholeFile("real/target.qba", {1, 2, 3});
   fs::create_symlink("real/target.qba", "link.qba");
   host.typeLine("link");
   saveSprite(editor);
   EXPECT_TRUE(fs::is_symlink("link.qba"));
-  EXPECT_EQ(readAll("real/target.qba"), stripFileFromFrames(editor.frames));
+  EXPECT_EQ(readWholeFileBytes("real/target.qba"), stripFileFromFrames(editor.frames));
 }
 
 // --- Menu row -----------------------------------------------------------------------------
@@ -634,7 +614,7 @@ TEST_F(FilesTest, LadenAndSpeichernRunFromTheMenuRow) {
   editor.state.leftButton = -1;
   host.typeLine("menu");
   EXPECT_EQ(handleMenuRow(editor), PassOutcome::Continue);
-  EXPECT_EQ(readAll("menu.qba"), stripFileFromFrames(painted));
+  EXPECT_EQ(readWholeFileBytes("menu.qba"), stripFileFromFrames(painted));
 
   for (int x = 1; x <= 30; ++x) editor.frames.at(2, x, 3) = 0;
   pointAt(98, 440);
@@ -661,7 +641,7 @@ TEST_F(FilesTest, SpeichernThroughThePass) {
       for (int y = 1; y <= 30; ++y)
         shown.at(f, x, y) =
             static_cast<std::int16_t>(std::max(0, readStripCell(editor.canvas, f, x, y)));
-  EXPECT_EQ(readAll("loop.qba"), stripFileFromFrames(shown));
+  EXPECT_EQ(readWholeFileBytes("loop.qba"), stripFileFromFrames(shown));
 }
 
 // --- File list ----------------------------------------------------------------------------
@@ -695,10 +675,11 @@ TEST_F(FilesTest, FileListPlacesNamesInColumns) {
       names.push_back(name);
     }
     if (count == 47) names.back() = "zlongname";  // the last column is cut at column 80
-    for (const std::string& name : names) writeAll(name + (name == "n05" ? ".QBA" : ".qba"), {});
+    for (const std::string& name : names)
+      writeWholeFile(name + (name == "n05" ? ".QBA" : ".qba"), Bytes{});
     // Not listed: other spellings and extensions, a bare extension, a folder.
     for (const char* other : {"x.Qba", "y.qBA", "z.qbx", ".qba", "w.qba.bak", "qba"})
-      writeAll(other, {});
+      writeWholeFile(other, Bytes{});
     fs::create_directory("dir.qba");
 
     editor.canvas.clearScreen();
@@ -711,9 +692,9 @@ TEST_F(FilesTest, FileListPlacesNamesInColumns) {
 
 TEST_F(FilesTest, FileListShowsTheEditorsFolder) {
   fs::create_directory("sprites");
-  writeAll("here.qba", {});
-  writeAll("sprites/ship.qba", {});
-  writeAll("sprites/boat.QBA", {});
+  writeWholeFile("here.qba", Bytes{});
+  writeWholeFile("sprites/ship.qba", Bytes{});
+  writeWholeFile("sprites/boat.QBA", Bytes{});
   editor.fileFolder = fs::absolute("sprites");
   editor.canvas.clearScreen();
   showFileList(editor);
@@ -726,7 +707,7 @@ TEST_F(FilesTest, FileListSortsByBytesAndShowsUnknownCharactersAsQuestionMarks) 
                            "\xff"
                            "x.qba",
                            "b.QBA"})
-    writeAll(name, {});
+    writeWholeFile(name, Bytes{});
   EXPECT_EQ(listStripFiles("."),
             (std::vector<std::string>{"B", "a", "b", "b", "\xc3\xa4", "\xe2\x82\xac",
                                       "\xff"
@@ -775,7 +756,7 @@ TEST_F(FilesTest, HelpPagerShowsTwoPages) {
     text += line + "\n";
     (i <= 29 ? page1 : page2).push_back(shown);
   }
-  writeAll("marvol.hlp", Bytes(text.begin(), text.end()));
+  writeWholeFile("marvol.hlp", Bytes(text.begin(), text.end()));
   paintPattern(editor.frames);
   prepare();
   host.pressKey("a");
@@ -793,7 +774,7 @@ TEST_F(FilesTest, HelpPagerShowsTwoPages) {
 TEST_F(FilesTest, EscOrQLeavesTheHelpAtAnyPage) {
   std::string text;
   for (int i = 1; i <= 70; ++i) text += "Zeile " + std::to_string(i) + "\n";  // three pages
-  writeAll("marvol.hlp", Bytes(text.begin(), text.end()));
+  writeWholeFile("marvol.hlp", Bytes(text.begin(), text.end()));
   for (const std::string key : {"\x1b", "q", "Q"}) {
     for (const int page : {1, 2}) {
       SCOPED_TRACE(::testing::Message() << "key " << int(key[0]) << " at page " << page);
@@ -824,7 +805,7 @@ TEST_F(FilesTest, HelpPagerWithoutAFileStillWaits) {
 }
 
 TEST_F(FilesTest, HelpTextThatIsNotUtf8IsShownAsCodePage437) {
-  writeAll("marvol.hlp", {'G', 'r', 0x94, 0xE1, 'e', '\n', 'x', '\n'});
+  writeWholeFile("marvol.hlp", {'G', 'r', 0x94, 0xE1, 'e', '\n', 'x', '\n'});
   prepare();
   host.pressKey("k");
   showHelp(editor);
@@ -836,7 +817,7 @@ TEST_F(FilesTest, HelpTextThatIsNotUtf8IsShownAsCodePage437) {
 }
 
 TEST_F(FilesTest, ShippedHelpTextFitsTheScreen) {
-  const Bytes bytes = readAll(fs::path(VGASPRITE_SOURCE_DIR) / "data" / "marvol.hlp");
+  const Bytes bytes = readWholeFileBytes(fs::path(VGASPRITE_SOURCE_DIR) / "data" / "marvol.hlp");
   const std::string text(bytes.begin(), bytes.end());
   ASSERT_TRUE(isValidUtf8(text));
   for (std::string_view rest = text; !rest.empty();) {
@@ -851,7 +832,7 @@ TEST_F(FilesTest, ShippedHelpTextFitsTheScreen) {
 }
 
 TEST_F(FilesTest, HelpButtonRestartsTheMainLoop) {
-  writeAll("marvol.hlp", {'h', 'i', '\n'});
+  writeWholeFile("marvol.hlp", {'h', 'i', '\n'});
   prepare();
   struct Case {
     int x, y;

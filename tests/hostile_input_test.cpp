@@ -7,14 +7,11 @@
 #include <png.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -22,6 +19,7 @@
 #include "convert/convert_frames.h"
 #include "files/strip_file.h"
 #include "platform/canvas.h"
+#include "support/test_files.h"
 
 namespace vgasprite {
 namespace {
@@ -29,14 +27,8 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
-std::string readText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeText(const fs::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
+using test::readWholeFile;
+using test::writeWholeFile;
 
 mode_t kindOf(const fs::path& path) {
   struct stat info {};
@@ -77,51 +69,23 @@ void writeHugePng(const fs::path& path, std::uint32_t width, std::uint32_t heigh
   }
   bytes += std::string("\x08\x03\0\0\0", 5);
   bytes += std::string(4, '\0');  // the CRC: the header is refused before it matters
-  writeText(path, bytes);
+  writeWholeFile(path, bytes);
   ASSERT_EQ(::truncate(path.c_str(), size), 0);
 }
 
-class Folder {
+class Folder : public test::TemporaryFolder {
  public:
-  Folder() {
-    std::string pattern = (fs::temp_directory_path() / "vgasprite-hostile-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~Folder() {
-    std::error_code code;
-    fs::remove_all(path_, code);
-  }
-  const fs::path& path() const { return path_; }
-  fs::path operator/(const std::string& name) const { return path_ / name; }
-
- private:
-  fs::path path_;
+  Folder() : TemporaryFolder("hostile") {}
 };
 
-struct Outcome {
-  int status = -1;
-  std::string out, err;
-};
+using Outcome = test::ProgramRun;
 
 // Runs the program in the folder with a time limit; stdin from the file `input` when given.
 Outcome runIn(const Folder& folder, const std::string& arguments, const std::string& input = "") {
-  const char* binary = std::getenv("VGASPRITE_BINARY");
-  EXPECT_NE(binary, nullptr) << "VGASPRITE_BINARY names the program under test";
-  const fs::path out = folder / ".out", err = folder / ".err";
-  const std::string command =
-      "cd '" + folder.path().string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY " +
-      "SDL_VIDEODRIVER=none XDG_STATE_HOME='" + (folder / "state").string() + "' timeout 20 '" +
-      (binary ? binary : "false") + "' " + arguments + " <" +
-      (input.empty() ? std::string("/dev/null") : "'" + input + "'") + " >'" + out.string() +
-      "' 2>'" + err.string() + "'";
-  Outcome run;
-  const int raw = std::system(command.c_str());
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  run.out = readText(out);
-  run.err = readText(err);
-  fs::remove(out);
-  fs::remove(err);
-  return run;
+  test::ProgramOptions options;
+  options.in(folder.path()).stateIn(folder / "state").endedAfter(20);
+  if (!input.empty()) options.inputFrom(input);
+  return test::runProgram(arguments, options);
 }
 
 bool makeDevice(const fs::path& path, unsigned minor) {
@@ -160,7 +124,7 @@ std::vector<Case> cases() {
   };
   const auto script = [](const std::string& text) {
     return [text](const Folder& f) {
-      writeText(f / "in.script", text);
+      writeWholeFile(f / "in.script", text);
       return true;
     };
   };
@@ -219,24 +183,24 @@ std::vector<Case> cases() {
        }},
       {"export over a hard-linked file",
        [](const Folder& f) {
-         writeText(f / "a.png", "old");
+         writeWholeFile(f / "a.png", "old");
          fs::create_hard_link(f / "a.png", f / "b.png");
          return true;
        },
        "export sprite.qba -o a.png", 0, "",
        [](const Folder& f, const Outcome&) {
          EXPECT_EQ(fs::hard_link_count(f / "a.png"), 2u);
-         EXPECT_EQ(readText(f / "b.png").rfind("\x89PNG", 0), 0u);
+         EXPECT_EQ(readWholeFile(f / "b.png").rfind("\x89PNG", 0), 0u);
          const fs::path backups = f / "state/vgasprite/backups";
          ASSERT_TRUE(fs::is_directory(backups));
          ASSERT_FALSE(fs::is_empty(backups));
-         EXPECT_EQ(readText(fs::directory_iterator(backups)->path()), "old");
+         EXPECT_EQ(readWholeFile(fs::directory_iterator(backups)->path()), "old");
        }},
       // --- An output that is the input.
       {"import onto its own input", nothing, "import good.png -o good.png", 73,
        "same file as the input",
        [](const Folder& f, const Outcome&) {
-         EXPECT_EQ(readText(f / "good.png").rfind("\x89PNG", 0), 0u);
+         EXPECT_EQ(readWholeFile(f / "good.png").rfind("\x89PNG", 0), 0u);
        }},
       {"export onto a symlink to its input",
        [](const Folder& f) {
@@ -260,7 +224,7 @@ std::vector<Case> cases() {
        "character device"},
       {"import a gigabyte that is no PNG",
        [](const Folder& f) {
-         writeText(f / "big.png", "not a png");
+         writeWholeFile(f / "big.png", "not a png");
          return ::truncate((f / "big.png").c_str(), off_t{1} << 30) == 0;
        },
        "import big.png -o out.qba", 65, "not a PNG file"},
@@ -303,7 +267,7 @@ std::vector<Case> cases() {
        [](const Folder& f) {
          std::string text;
          for (int i = 0; i < (17 << 20) / 5; ++i) text += "pass\n";
-         writeText(f / "long.script", text);
+         writeWholeFile(f / "long.script", text);
          return true;
        },
        "--script -", 2, "the script is longer than 16 MiB", [](const Folder&, const Outcome&) {},
@@ -319,7 +283,7 @@ std::vector<Case> cases() {
        stillDevice("nulldev")},
       {"dump through a symlink to a device",
        [](const Folder& f) {
-         writeText(f / "in.script", "pass\ndump screen.raw\n");
+         writeWholeFile(f / "in.script", "pass\ndump screen.raw\n");
          fs::create_symlink("nulldev", f / "screen.raw");
          return makeDevice(f / "nulldev", 3);
        },
@@ -330,20 +294,20 @@ std::vector<Case> cases() {
        [](const Folder&, const Outcome& run) { EXPECT_FALSE(run.out.empty()); }},
       {"screenshot to a folder",
        [](const Folder& f) {
-         writeText(f / "in.script", "pass\nscreenshot shots\n");
+         writeWholeFile(f / "in.script", "pass\nscreenshot shots\n");
          return fs::create_directory(f / "shots");
        },
        "--script in.script", 2, "script:2: shots: cannot write to the file: it is a folder"},
       {"dump to a FIFO nobody reads",
        [](const Folder& f) {
-         writeText(f / "in.script", "pass\ndump fifo\n");
+         writeWholeFile(f / "in.script", "pass\ndump fifo\n");
          return ::mkfifo((f / "fifo").c_str(), 0666) == 0;
        },
        "--script in.script", 2, "no process is reading"},
       // --- The editor's Save, through the script host: click Speichern, type the name.
       {"Save through a symlink to a device",
        [](const Folder& f) {
-         writeText(f / "in.script", saveScript("dev"));
+         writeWholeFile(f / "in.script", saveScript("dev"));
          fs::create_symlink("nulldev", f / "dev.qba");
          return makeDevice(f / "nulldev", 3);
        },
@@ -354,8 +318,8 @@ std::vector<Case> cases() {
        }},
       {"Save over a hard-linked sprite",
        [](const Folder& f) {
-         writeText(f / "in.script", saveScript("a"));
-         writeText(f / "a.qba", "old");
+         writeWholeFile(f / "in.script", saveScript("a"));
+         writeWholeFile(f / "a.qba", "old");
          fs::create_hard_link(f / "a.qba", f / "b.qba");
          return true;
        },
@@ -366,12 +330,12 @@ std::vector<Case> cases() {
        }},
       {"a script reading its own output name",
        [](const Folder& f) {
-         writeText(f / "in.script", "pass\nframes in.script\n");
+         writeWholeFile(f / "in.script", "pass\nframes in.script\n");
          return true;
        },
        "--script in.script", 0, "",
        [](const Folder& f, const Outcome&) {
-         EXPECT_EQ(readText(f / "in.script").rfind("frame 1\n", 0), 0u)
+         EXPECT_EQ(readWholeFile(f / "in.script").rfind("frame 1\n", 0), 0u)
              << "the script was read whole before it ran, so writing over it is allowed";
        }},
   };
@@ -382,12 +346,13 @@ TEST(HostileInput, TableOfCases) {
   for (const Case& c : cases()) {
     SCOPED_TRACE(c.name);
     Folder folder;
-    writeText(folder / "sprite.qba",
-              std::string(reinterpret_cast<const char*>(stripFileFromFrames(FrameStore{}).data()),
-                          kStripFileBytes));
+    writeWholeFile(
+        folder / "sprite.qba",
+        std::string(reinterpret_cast<const char*>(stripFileFromFrames(FrameStore{}).data()),
+                    kStripFileBytes));
     writePalettePng(folder / "good.png", {});
     // The script of the output cases writes its frames to the device.
-    writeText(folder / "in.script", "pass\nframes nulldev\n");
+    writeWholeFile(folder / "in.script", "pass\nframes nulldev\n");
     if (!c.setUp(folder)) {
       std::printf("skipped (cannot be set up here): %s\n", c.name.c_str());
       continue;

@@ -19,8 +19,8 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
 using test::fileNames;
-using test::readFileBytes;
 using test::readWholeFile;
+using test::readWholeFileBytes;
 using test::shellQuoted;
 using test::writeWholeFile;
 
@@ -88,7 +88,7 @@ TEST(OpenFile, TheFileOfAnotherFolderOpensAtTheFirstPassAndSaveWritesBesideIt) {
   // Save typed "copy": written into the sprite's folder, none in the folder of the run.
   EXPECT_EQ(fileNames(sprites), (std::vector<std::string>{"copy.qba", "ship.qba"}));
   FrameStore saved;
-  ASSERT_TRUE(framesFromStripFile(readFileBytes(sprites / "copy.qba"), saved).ok());
+  ASSERT_TRUE(framesFromStripFile(readWholeFileBytes(sprites / "copy.qba"), saved).ok());
   EXPECT_EQ(framesText(saved), framesText(frames));
   for (const std::string& name : fileNames(cwd)) EXPECT_FALSE(name.ends_with(".qba")) << name;
   if (fs::exists(cwd / "state")) {
@@ -137,7 +137,8 @@ TEST(OpenFile, ABadFileIsRefusedAsLoadRefusesItAndTheEditorGoesOn) {
     FrameStore painted;
     painted.at(1, 3, 3) = 15;
     EXPECT_EQ(readWholeFile(cwd / "painted.txt"), framesText(painted));
-    EXPECT_EQ(readFileBytes(cwd / "length.qba"), wrongLength) << "a refused file stays as it was";
+    EXPECT_EQ(readWholeFileBytes(cwd / "length.qba"), wrongLength)
+        << "a refused file stays as it was";
   }
 }
 

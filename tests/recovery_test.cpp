@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <string>
@@ -20,6 +19,7 @@
 #include "files/strip_file.h"
 #include "session/loop.h"
 #include "session/recovery_journal.h"
+#include "support/test_files.h"
 #include "support/test_host.h"
 
 namespace vgasprite {
@@ -28,10 +28,8 @@ namespace {
 namespace fs = std::filesystem;
 using test::TestHost;
 
-std::vector<std::uint8_t> readAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
+using test::readWholeFileBytes;
+using test::writeWholeFile;
 
 // Sets an environment variable for the life of the object and puts the old value back.
 class ScopedEnv {
@@ -121,12 +119,6 @@ bool sameFrames(const FrameStore& a, const FrameStore& b) {
 
 class RecoveryTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "vgasprite-recovery-XXXXXX").string();
-    root = ::mkdtemp(pattern.data());
-  }
-  void TearDown() override { fs::remove_all(root); }
-
   fs::path copies() const { return root / "state" / "vgasprite" / "recovered"; }
   std::vector<fs::path> copyFiles() const {
     std::vector<fs::path> found;
@@ -151,7 +143,8 @@ class RecoveryTest : public ::testing::Test {
     return status;
   }
 
-  fs::path root;
+  const test::TemporaryFolder folder_{"recovery"};
+  const fs::path root = folder_.path();
   std::string errors;
 };
 
@@ -169,15 +162,16 @@ TEST_F(RecoveryTest, PaintingThenEscKeepsTheFramesAsSaveWould) {
   ASSERT_EQ(files.size(), 1u) << errors;
   EXPECT_EQ(errors, "vgasprite: unsaved frames kept in " + files[0].string() +
                         "; get them back with: vgasprite --recover\n");
-  const std::vector<std::uint8_t> bytes = readAll(files[0]);
+  const std::vector<std::uint8_t> bytes = readWholeFileBytes(files[0]);
   ASSERT_EQ(bytes.size(), kStripFileBytes);
   EXPECT_EQ(bytes[kStripHeaderBytes + 9000], 0x5A);
   EXPECT_TRUE(sameFrames(decoded(bytes), editor.frames));
   // The note beside it names the folder the session worked in.
   fs::path note = files[0];
   note.replace_extension(".txt");
-  const RecoveryNote read = parseRecoveryNote(
-      std::string(reinterpret_cast<const char*>(readAll(note).data()), readAll(note).size()));
+  const RecoveryNote read =
+      parseRecoveryNote(std::string(reinterpret_cast<const char*>(readWholeFileBytes(note).data()),
+                                    readWholeFileBytes(note).size()));
   EXPECT_EQ(read.folder, fs::current_path().string());
   for (const fs::path& folder : {copies(), copies().parent_path()})
     EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
@@ -196,8 +190,8 @@ TEST_F(RecoveryTest, TemporaryFilesOfKilledWritersAreRemoved) {
   const fs::path dead = folder / "recovered" / (".vgasprite-" + std::to_string(child) + "-0.tmp");
   const fs::path live =
       folder / "recovered" / (".vgasprite-" + std::to_string(::getpid()) + "-7.tmp");
-  std::ofstream(dead) << "half";
-  std::ofstream(live) << "half";
+  writeWholeFile(dead, "half");
+  writeWholeFile(live, "half");
   const std::unique_ptr<RecoveryStore> store = folderRecoveryStore(folder);
   ASSERT_TRUE(store->writeCopy("a", stripFileFromFrames(FrameStore{})).ok());
   EXPECT_FALSE(fs::exists(dead));
@@ -267,7 +261,7 @@ TEST_F(RecoveryTest, StateFolderFollowsTheRules) {
 
 TEST_F(RecoveryTest, AFailedCopyIsReportedAndChangesNothingElse) {
   // The state folder is a regular file, so no folder can be made under it.
-  std::ofstream(root / "blocker") << "x";
+  writeWholeFile(root / "blocker", "x");
   ScopedEnv state("XDG_STATE_HOME", (root / "blocker").string());
   TestHost host;
   Editor editor(host);
@@ -275,7 +269,7 @@ TEST_F(RecoveryTest, AFailedCopyIsReportedAndChangesNothingElse) {
   EXPECT_EQ(errors.rfind("vgasprite: cannot keep the unsaved frames", 0), 0u) << errors;
   // The journal's failure and the ending's are each said once.
   EXPECT_LE(std::count(errors.begin(), errors.end(), '\n'), 2) << errors;
-  EXPECT_EQ(readAll(root / "blocker"), std::vector<std::uint8_t>{'x'});
+  EXPECT_EQ(readWholeFileBytes(root / "blocker"), std::vector<std::uint8_t>{'x'});
   EXPECT_EQ(editor.frames.at(1, 1, 1), 15);
 }
 
@@ -526,10 +520,8 @@ TEST_F(RecoveryTest, LadenAnnouncesTheReplacementOnlyForAFileThatLoads) {
   Editor editor(host);
   editor.frameListener = &recorder;
   editor.frames.at(1, 1, 1) = 6;
-  std::ofstream(root / "bad.qba") << "no";
-  std::vector<std::uint8_t> good = stripFileFromFrames(FrameStore{});
-  std::ofstream(root / "good.qba", std::ios::binary)
-      .write(reinterpret_cast<const char*>(good.data()), static_cast<std::streamsize>(good.size()));
+  writeWholeFile(root / "bad.qba", "no");
+  writeWholeFile(root / "good.qba", stripFileFromFrames(FrameStore{}));
   editor.state.fileName = (root / "bad").string();
   EXPECT_FALSE(loadStripFile(editor).ok());
   EXPECT_TRUE(recorder.seen.empty());
@@ -557,7 +549,7 @@ TEST_F(RecoveryTest, NeuOverUnsavedFramesKeepsThem) {
   EXPECT_EQ(editor.frames.at(1, 1, 1), 0) << "Neu did not run";
   const std::vector<fs::path> files = copyFiles();
   ASSERT_EQ(files.size(), 1u) << errors;
-  EXPECT_EQ(decoded(readAll(files[0])).at(1, 1, 1), 15);
+  EXPECT_EQ(decoded(readWholeFileBytes(files[0])).at(1, 1, 1), 15);
   EXPECT_NE(errors.find("vgasprite --list-recovered"), std::string::npos) << errors;
 }
 

@@ -16,13 +16,13 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "support/failing_file_calls.h"
+#include "support/test_files.h"
 
 namespace vgasprite {
 namespace {
@@ -34,43 +34,14 @@ constexpr uid_t kNobody = 65534;
 
 Bytes bytesOf(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
-Bytes readAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeAll(const fs::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
+using test::readWholeFileBytes;
+using test::writeWholeFile;
 
 // A fresh folder of its own under the system's temporary folder, open to the unprivileged user
 // the read-only cases run as.
-class Folder {
+class Folder : public test::TemporaryFolder {
  public:
-  Folder() {
-    std::string pattern = (fs::temp_directory_path() / "vgasprite-safe-file-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-    fs::permissions(path_, fs::perms::all);
-  }
-  ~Folder() {
-    std::error_code code;
-    fs::permissions(path_, fs::perms::all, code);
-    for (const auto& entry : fs::recursive_directory_iterator(path_, code))
-      if (entry.is_directory(code)) fs::permissions(entry.path(), fs::perms::all, code);
-    fs::remove_all(path_, code);
-  }
-  const fs::path& path() const { return path_; }
-  fs::path operator/(const std::string& name) const { return path_ / name; }
-  // The names in the folder other than those a case made itself: what a write left behind.
-  std::vector<std::string> names() const {
-    std::vector<std::string> out;
-    for (const auto& entry : fs::directory_iterator(path_)) out.push_back(entry.path().filename());
-    std::sort(out.begin(), out.end());
-    return out;
-  }
-
- private:
-  fs::path path_;
+  Folder() : TemporaryFolder("safe-file") { fs::permissions(path(), fs::perms::all); }
 };
 
 bool isRoot() { return ::geteuid() == 0; }
@@ -114,29 +85,29 @@ std::vector<WriterCase> writerCases() {
       {"a new name is created", [](const Folder&) { return std::string("new.qba"); }, std::nullopt,
        "",
        [](const Folder& f, const FileResult&) {
-         EXPECT_EQ(readAll(f / "new.qba"), bytesOf(kNew));
+         EXPECT_EQ(readWholeFileBytes(f / "new.qba"), bytesOf(kNew));
        }},
       {"a regular file is replaced and keeps its mode",
        [](const Folder& f) {
-         writeAll(f / "old.qba", kOld);
+         writeWholeFile(f / "old.qba", kOld);
          fs::permissions(f / "old.qba", fs::perms(0640));
          return std::string("old.qba");
        },
        std::nullopt, "",
        [](const Folder& f, const FileResult&) {
-         EXPECT_EQ(readAll(f / "old.qba"), bytesOf(kNew));
+         EXPECT_EQ(readWholeFileBytes(f / "old.qba"), bytesOf(kNew));
          EXPECT_EQ(fs::status(f / "old.qba").permissions(), fs::perms(0640));
        }},
       {"a symbolic link keeps pointing at the replaced file",
        [](const Folder& f) {
-         writeAll(f / "real.qba", kOld);
+         writeWholeFile(f / "real.qba", kOld);
          fs::create_symlink("real.qba", f / "link.qba");
          return std::string("link.qba");
        },
        std::nullopt, "",
        [](const Folder& f, const FileResult&) {
          EXPECT_TRUE(fs::is_symlink(f / "link.qba"));
-         EXPECT_EQ(readAll(f / "real.qba"), bytesOf(kNew));
+         EXPECT_EQ(readWholeFileBytes(f / "real.qba"), bytesOf(kNew));
        }},
       {"a dangling symbolic link creates its target",
        [](const Folder& f) {
@@ -146,7 +117,7 @@ std::vector<WriterCase> writerCases() {
        std::nullopt, "",
        [](const Folder& f, const FileResult&) {
          EXPECT_TRUE(fs::is_symlink(f / "link.qba"));
-         EXPECT_EQ(readAll(f / "later.qba"), bytesOf(kNew));
+         EXPECT_EQ(readWholeFileBytes(f / "later.qba"), bytesOf(kNew));
        }},
       {"a character device is written, not replaced",
        [](const Folder& f) {
@@ -214,61 +185,63 @@ std::vector<WriterCase> writerCases() {
        [](const Folder& f, const FileResult&) { EXPECT_TRUE(fs::is_empty(f / "dir")); }},
       {"the input itself is refused",
        [](const Folder& f) {
-         writeAll(f / "same.png", kOld);
+         writeWholeFile(f / "same.png", kOld);
          return std::string("same.png");
        },
        FileStep::Target,
        "same file as the input",
        [](const Folder& f, const FileResult&) {
-         EXPECT_EQ(readAll(f / "same.png"), bytesOf(kOld));
+         EXPECT_EQ(readWholeFileBytes(f / "same.png"), bytesOf(kOld));
        },
        {"same.png"}},
       {"a symbolic link to the input is refused",
        [](const Folder& f) {
-         writeAll(f / "sprite.qba", kOld);
+         writeWholeFile(f / "sprite.qba", kOld);
          fs::create_symlink("sprite.qba", f / "alias.png");
          return std::string("alias.png");
        },
        FileStep::Target,
        "same file as the input",
        [](const Folder& f, const FileResult&) {
-         EXPECT_EQ(readAll(f / "sprite.qba"), bytesOf(kOld));
+         EXPECT_EQ(readWholeFileBytes(f / "sprite.qba"), bytesOf(kOld));
        },
        {"sprite.qba"}},
       {"a hard link to the input is refused",
        [](const Folder& f) {
-         writeAll(f / "sprite.qba", kOld);
+         writeWholeFile(f / "sprite.qba", kOld);
          fs::create_hard_link(f / "sprite.qba", f / "other.png");
          return std::string("other.png");
        },
        FileStep::Target,
        "same file as the input",
        [](const Folder& f, const FileResult&) {
-         EXPECT_EQ(readAll(f / "sprite.qba"), bytesOf(kOld));
+         EXPECT_EQ(readWholeFileBytes(f / "sprite.qba"), bytesOf(kOld));
        },
        {"sprite.qba"}},
       {"a hard-linked target is written in place after a copy of its old bytes",
        [](const Folder& f) {
-         writeAll(f / "a.qba", kOld);
+         writeWholeFile(f / "a.qba", kOld);
          fs::create_hard_link(f / "a.qba", f / "b.qba");
          return std::string("a.qba");
        },
        std::nullopt, "",
        [](const Folder& f, const FileResult& result) {
          EXPECT_EQ(fs::hard_link_count(f / "a.qba"), 2u);
-         EXPECT_EQ(readAll(f / "b.qba"), bytesOf(kNew));
+         EXPECT_EQ(readWholeFileBytes(f / "b.qba"), bytesOf(kNew));
          ASSERT_FALSE(result.backup.empty());
-         EXPECT_EQ(readAll(result.backup), bytesOf(kOld));
+         EXPECT_EQ(readWholeFileBytes(result.backup), bytesOf(kOld));
        }},
       {"a missing folder is named", [](const Folder&) { return std::string("nofolder/x.qba"); },
        FileStep::Create, "No such file", [](const Folder&, const FileResult&) {}},
       {"a path under a regular file is refused",
        [](const Folder& f) {
-         writeAll(f / "afile", kOld);
+         writeWholeFile(f / "afile", kOld);
          return std::string("afile/x.qba");
        },
        FileStep::Target, "Not a directory",
-       [](const Folder& f, const FileResult&) { EXPECT_EQ(readAll(f / "afile"), bytesOf(kOld)); }},
+       [](const Folder& f, const FileResult&) {
+         EXPECT_EQ(readWholeFileBytes(f / "afile"), bytesOf(kOld));
+       }},
   };
 }
 
@@ -304,7 +277,7 @@ TEST(SafeFile, WriterTableOfTargets) {
 
 TEST(SafeFile, CheckOutputRefusesBeforeAnythingIsRead) {
   Folder folder;
-  writeAll(folder / "in.png", kOld);
+  writeWholeFile(folder / "in.png", kOld);
   fs::create_symlink("in.png", folder / "alias.qba");
   fs::create_directory(folder / "dir");
   EXPECT_EQ(checkOutput(folder / "alias.qba", {folder / "in.png"}).failedStep, FileStep::Target);
@@ -348,7 +321,7 @@ TEST(SafeFile, AFifoWithAReaderGetsTheBytes) {
 TEST(SafeFile, AFailedInPlaceWriteRestoresTheOldBytes) {
   for (const FileStep step : {FileStep::Write, FileStep::Flush}) {
     Folder folder;
-    writeAll(folder / "a.qba", kOld);
+    writeWholeFile(folder / "a.qba", kOld);
     fs::create_hard_link(folder / "a.qba", folder / "b.qba");
     WriteOptions options;
     options.backupFolder = folder / "backups";
@@ -356,7 +329,7 @@ TEST(SafeFile, AFailedInPlaceWriteRestoresTheOldBytes) {
     options.calls = &calls;
     const FileResult result = writeFile(folder / "a.qba", bytesOf(kNew + kNew), options);
     EXPECT_EQ(result.failedStep, step);
-    EXPECT_EQ(readAll(folder / "b.qba"), bytesOf(kOld));
+    EXPECT_EQ(readWholeFileBytes(folder / "b.qba"), bytesOf(kOld));
     EXPECT_NE(result.message().find("old contents are kept in"), std::string::npos);
   }
 }
@@ -368,8 +341,8 @@ TEST(SafeFile, ReadOnlyFilesAndFoldersAsAnUnprivilegedUser) {
   Folder folder;
   const fs::path locked = folder / "locked";
   fs::create_directory(locked);
-  writeAll(locked / "mine.qba", kOld);
-  writeAll(locked / "readonly.qba", kOld);
+  writeWholeFile(locked / "mine.qba", kOld);
+  writeWholeFile(locked / "readonly.qba", kOld);
   fs::create_directory(folder / "backups");
   for (const fs::path& path : {locked / "mine.qba", locked / "readonly.qba", folder / "backups"})
     ASSERT_EQ(::chown(path.c_str(), kNobody, kNobody), 0);
@@ -383,12 +356,12 @@ TEST(SafeFile, ReadOnlyFilesAndFoldersAsAnUnprivilegedUser) {
     return result.failedStep == FileStep::Target &&
            result.message() == "cannot write to the file: Permission denied";
   })) << "a read-only target";
-  EXPECT_EQ(readAll(locked / "readonly.qba"), bytesOf(kOld));
+  EXPECT_EQ(readWholeFileBytes(locked / "readonly.qba"), bytesOf(kOld));
   EXPECT_TRUE(asNobody([&] {
     const FileResult result = writeFile(locked / "mine.qba", bytesOf(kNew), options);
-    return result.ok() && readAll(result.backup) == bytesOf(kOld);
+    return result.ok() && readWholeFileBytes(result.backup) == bytesOf(kOld);
   })) << "a writable target in a read-only folder";
-  EXPECT_EQ(readAll(locked / "mine.qba"), bytesOf(kNew));
+  EXPECT_EQ(readWholeFileBytes(locked / "mine.qba"), bytesOf(kNew));
   EXPECT_TRUE(asNobody([&] {
     const FileResult result = writeFile(locked / "new.qba", bytesOf(kNew), options);
     return result.failedStep == FileStep::Create &&
@@ -404,11 +377,11 @@ TEST(SafeFile, AFullFileSystemKeepsTheOldFile) {
   fs::create_directory(small);
   if (::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=64k") != 0)
     GTEST_SKIP() << "cannot mount a small tmpfs here: " << std::strerror(errno);
-  writeAll(small / "old.qba", kOld);
+  writeWholeFile(small / "old.qba", kOld);
   const FileResult result = writeFile(small / "old.qba", Bytes(256 * 1024, 7));
   EXPECT_EQ(result.failedStep, FileStep::Write) << result.message();
   EXPECT_NE(result.message().find("No space left"), std::string::npos) << result.message();
-  EXPECT_EQ(readAll(small / "old.qba"), bytesOf(kOld));
+  EXPECT_EQ(readWholeFileBytes(small / "old.qba"), bytesOf(kOld));
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(small)) names.push_back(entry.path().filename());
   EXPECT_EQ(names, std::vector<std::string>{"old.qba"});
@@ -435,7 +408,7 @@ TEST(SafeFile, AnInterruptedWriteRemovesItsTemporaryFile) {
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(strsignal(signal));
     Folder folder;
-    writeAll(folder / "out.png", kOld);
+    writeWholeFile(folder / "out.png", kOld);
     const pid_t child = ::fork();
     if (child == 0) {
       ::signal(signal, SIG_DFL);
@@ -449,7 +422,7 @@ TEST(SafeFile, AnInterruptedWriteRemovesItsTemporaryFile) {
     ::waitpid(child, &status, 0);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
     EXPECT_EQ(folder.names(), std::vector<std::string>{"out.png"});
-    EXPECT_EQ(readAll(folder / "out.png"), bytesOf(kOld));
+    EXPECT_EQ(readWholeFileBytes(folder / "out.png"), bytesOf(kOld));
   }
 }
 
@@ -459,7 +432,7 @@ TEST(SafeFile, AnInterruptedInPlaceWriteFinishesFirst) {
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(strsignal(signal));
     Folder folder;
-    writeAll(folder / "a.qba", kOld);
+    writeWholeFile(folder / "a.qba", kOld);
     fs::create_hard_link(folder / "a.qba", folder / "b.qba");
     const pid_t child = ::fork();
     if (child == 0) {
@@ -474,7 +447,7 @@ TEST(SafeFile, AnInterruptedInPlaceWriteFinishesFirst) {
     int status = 0;
     ::waitpid(child, &status, 0);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
-    EXPECT_EQ(readAll(folder / "b.qba"), bytesOf(kNew));
+    EXPECT_EQ(readWholeFileBytes(folder / "b.qba"), bytesOf(kNew));
     EXPECT_EQ(fs::hard_link_count(folder / "a.qba"), 2u);
   }
 }
@@ -497,14 +470,14 @@ TEST(SafeFile, AProgramsOwnHandlerKeepsTheWriteGoing) {
   EXPECT_TRUE(result.ok()) << result.message();
   EXPECT_EQ(seen, 1);
   EXPECT_EQ(after.sa_handler, ours.sa_handler) << "the handler is put back after the write";
-  EXPECT_EQ(readAll(folder / "out.png"), bytesOf(kNew));
+  EXPECT_EQ(readWholeFileBytes(folder / "out.png"), bytesOf(kNew));
 }
 
 // --- The readers ----------------------------------------------------------------------------
 
 TEST(SafeFile, ReadersTableOfInputs) {
   Folder folder;
-  writeAll(folder / "small", "0123456789");
+  writeWholeFile(folder / "small", "0123456789");
   ::mkfifo((folder / "fifo").c_str(), 0666);
   fs::create_symlink("fifo", folder / "fifo-link");
   fs::create_directory(folder / "dir");
@@ -543,7 +516,7 @@ TEST(SafeFile, ReadersTableOfInputs) {
 
 TEST(SafeFile, InputLinesAreBounded) {
   Folder folder;
-  writeAll(folder / "lines", "one\n" + std::string(100, 'x') + "\nlast");
+  writeWholeFile(folder / "lines", "one\n" + std::string(100, 'x') + "\nlast");
   InputFile file(folder / "lines");
   ASSERT_TRUE(file.ok());
   std::string line;

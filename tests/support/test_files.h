@@ -87,7 +87,7 @@ inline std::string readWholeFile(const std::filesystem::path& path) {
   return text.str();
 }
 
-inline std::vector<std::uint8_t> readFileBytes(const std::filesystem::path& path) {
+inline std::vector<std::uint8_t> readWholeFileBytes(const std::filesystem::path& path) {
   std::ifstream file(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
