@@ -27,13 +27,7 @@ seed=${VGASPRITE_CRASH_SEED:-$(( $(date +%s) % 32768 ))}
 runs=${VGASPRITE_CRASH_RUNS:-50}
 RANDOM=$seed
 echo "crash_recovery: seed $seed (VGASPRITE_CRASH_SEED=$seed repeats this run), $runs SIGKILLs"
-
-fail() {
-  echo "crash_recovery: FAIL (seed $seed): $*" >&2
-  keep_work=1
-  [ -s "$work/editor.log" ] && { echo "--- editor output:" >&2; sed 's/^/  /' "$work/editor.log" >&2; }
-  exit 1
-}
+x_fail_label="FAIL (seed $seed)"
 
 export XDG_STATE_HOME="$work/state"
 copies="$XDG_STATE_HOME/vgasprite/recovered"

@@ -15,15 +15,16 @@
 #   wait_editor_end WHAT         # sets ended_status
 #
 # Everything here calls fail MESSAGE on a failure. The fail here reports it with the editor's
-# output, keeps the folder and ends with status 1; a script may define its own after this file.
-# A script may also set keep_work (the folder stays, and a line names it) and x_stop_signal (how
-# the clean-up stops a process still running: TERM unless told), and define x_on_exit (run first
-# at the end).
+# output, keeps the folder and ends with status 1; a script may give it more to say in
+# x_fail_label ("FAIL (seed 7)") or define its own fail after this file. A script may also set
+# keep_work (the folder stays, and a line names it) and x_stop_signal (how the clean-up stops a
+# process still running: TERM unless told), and define x_on_exit (run first at the end).
 
 x_name=""
 work=""
 keep_work=""
 x_stop_signal=TERM
+x_fail_label=FAIL
 xvfb_pid=""
 wm_pid=""
 editor_pid=""
@@ -58,7 +59,7 @@ x_cleanup() {
 }
 
 fail() {  # MESSAGE
-  echo "$x_name: FAIL: $*" >&2
+  echo "$x_name: $x_fail_label: $*" >&2
   keep_work=1
   if [ -s "$work/editor.log" ]; then
     echo "--- editor output:" >&2
