@@ -56,7 +56,7 @@ void paintPattern(FrameStore& frames) {
         frames.at(f, x, y) = static_cast<std::int16_t>(pattern(f, x, y));
 }
 
-bool sameSprite(const FrameStore& a, const FrameStore& b, int first = 1, int last = 10) {
+bool sameCells(const FrameStore& a, const FrameStore& b, int first = 1, int last = 10) {
   for (int f = first; f <= last; ++f)
     for (int x = 1; x <= kFrameSize; ++x)
       for (int y = 1; y <= kFrameSize; ++y)
@@ -185,8 +185,8 @@ TEST_F(FilesTest, SaveClearLoadRestoresEveryCell) {
   host.typeLine("sprite");
   loadSprite(editor);
   EXPECT_EQ(editor.state.fileName, "sprite");
-  EXPECT_TRUE(sameSprite(editor.frames, before));
-  EXPECT_TRUE(sameSprite(editor.frames, before, 11, 12)) << "frames 11 and 12 are not stored";
+  EXPECT_TRUE(sameCells(editor.frames, before));
+  EXPECT_TRUE(sameCells(editor.frames, before, 11, 12)) << "frames 11 and 12 are not stored";
   EXPECT_EQ(editor.frames.at(3, 0, 5), before.at(3, 0, 5));
   EXPECT_EQ(editor.state.startFrame, 3);
   EXPECT_EQ(editor.state.endFrame, 7.0f);
@@ -235,7 +235,7 @@ TEST_F(FilesTest, SavedFileIsByteExact) {
 
   FrameStore decoded;
   ASSERT_TRUE(framesFromStripFile(expected, decoded).ok());
-  EXPECT_TRUE(sameSprite(decoded, editor.frames));
+  EXPECT_TRUE(sameCells(decoded, editor.frames));
 }
 
 TEST_F(FilesTest, PayloadRestIsZeroUntilALoadCarriesOtherBytes) {
@@ -256,7 +256,7 @@ TEST_F(FilesTest, PayloadRestIsZeroUntilALoadCarriesOtherBytes) {
   host.typeLine("other");
   loadSprite(editor);
   EXPECT_EQ(host.beeps, 0);
-  EXPECT_TRUE(sameSprite(editor.frames, FrameStore{}));
+  EXPECT_TRUE(sameCells(editor.frames, FrameStore{}));
 
   host.typeLine("again");
   saveSprite(editor);
@@ -350,7 +350,7 @@ TEST_F(FilesTest, BadFilesChangeNothingAndSayWhy) {
     host.pressKey("\x1b");  // a key that dismisses the message is used up, not run as Esc
     loadSprite(editor);
     EXPECT_TRUE(host.keys.empty());
-    EXPECT_TRUE(sameSprite(editor.frames, frames, 1, 12));
+    EXPECT_TRUE(sameCells(editor.frames, frames, 1, 12));
     EXPECT_EQ(editor.state.currentFrame, 4);
     EXPECT_TRUE(editor.state.stripBuffer == strip);
     EXPECT_TRUE(test::screenMatches(editor.canvas, {screen.pixels(), screen.pixelCount()}));
@@ -411,7 +411,7 @@ TEST_F(FilesTest, AnOpenedFileHasLoadsChecksAndMessages) {
     EXPECT_EQ(handleMenuRow(editor), PassOutcome::Continue);
     EXPECT_FALSE(editor.fileToOpen);
     EXPECT_TRUE(host.keys.empty());
-    EXPECT_TRUE(sameSprite(editor.frames, frames, 1, 12));
+    EXPECT_TRUE(sameCells(editor.frames, frames, 1, 12));
     EXPECT_EQ(editor.state.currentFrame, 4);
     EXPECT_TRUE(test::screenMatches(editor.canvas, {screen.pixels(), screen.pixelCount()}));
     ASSERT_EQ(host.messageScreens.size(), 1u);
@@ -425,7 +425,7 @@ TEST_F(FilesTest, AnOpenedFileHasLoadsChecksAndMessages) {
   writeWholeFile("sprites/Good.QBA", stripFileFromFrames(other));
   editor.fileToOpen = fs::path("sprites/Good.QBA");
   handleMenuRow(editor);
-  EXPECT_TRUE(sameSprite(editor.frames, other));
+  EXPECT_TRUE(sameCells(editor.frames, other));
   EXPECT_EQ(editor.state.currentFrame, 1);
   EXPECT_EQ(editor.state.fileName, "Good");
   EXPECT_EQ(typedFilePath(editor), fs::absolute("sprites/Good.qba"));
@@ -479,7 +479,7 @@ TEST_F(FilesTest, FailedSaveLeavesTheTargetAndTheFramesAlone) {
     saveSprite(editor, options);
     EXPECT_EQ(readWholeFileBytes("keep.qba"), old);
     EXPECT_EQ(directoryNames(), std::vector<std::string>{"keep.qba"}) << "nothing left behind";
-    EXPECT_TRUE(sameSprite(editor.frames, frames, 1, 12));
+    EXPECT_TRUE(sameCells(editor.frames, frames, 1, 12));
     EXPECT_TRUE(editor.framesDifferFromStored());
     ASSERT_EQ(host.messageScreens.size(), 1u);
     EXPECT_TRUE(panelMatches(host.messageScreens[0], panelWith(c.lines)));
@@ -594,7 +594,7 @@ TEST_F(FilesTest, NeuClearsTheSpriteAndRestarts) {
   for (int f = 1; f <= 10; ++f)
     for (int x = 1; x <= 30; ++x)
       for (int y = 1; y <= 30; ++y) ASSERT_EQ(editor.frames.at(f, x, y), 0);
-  EXPECT_TRUE(sameSprite(editor.frames, before, 11, 12));
+  EXPECT_TRUE(sameCells(editor.frames, before, 11, 12));
   EXPECT_EQ(editor.frames.at(4, 0, 3), before.at(4, 0, 3));
   EXPECT_EQ(editor.frames.at(4, 31, 31), before.at(4, 31, 31));
   EXPECT_EQ(editor.state.currentFrame, 1);
@@ -621,7 +621,7 @@ TEST_F(FilesTest, LadenAndSpeichernRunFromTheMenuRow) {
   editor.state.leftButton = -1;
   host.typeLine("menu");
   EXPECT_EQ(handleMenuRow(editor), PassOutcome::Continue);
-  EXPECT_TRUE(sameSprite(editor.frames, painted));
+  EXPECT_TRUE(sameCells(editor.frames, painted));
 }
 
 // The whole pass: a click on "Speichern" saves what the thumbnails show.

@@ -12,18 +12,17 @@ namespace {
 constexpr int kStartX = 200;
 
 void drawFilmStrip(Editor& editor) {
-  for (int f = 1; f <= kSpriteFrames; ++f)
-    for (int x = 1; x <= kFrameSize; ++x)
-      for (int y = 1; y <= kFrameSize; ++y)
-        if (const int c = editor.frames.at(f, x, y); c != 0)
-          editor.canvas.setPixel(32 * f - 31 + x, 80 + y, c);
+  forEachSpriteCell([&](int f, int x, int y) {
+    if (const int c = editor.frames.at(f, x, y); c != 0)
+      editor.canvas.setPixel(32 * f - 31 + x, 80 + y, c);
+  });
 }
 
 // Opaque: colour 0 is drawn too, so the block covers what the last tick left under it.
 void drawWalkingFrame(Editor& editor, int frame, int playX) {
-  for (int x = 1; x <= kFrameSize; ++x)
-    for (int y = 1; y <= kFrameSize; ++y)
-      editor.canvas.setPixel(playX + 1 + x, y, editor.frames.at(frame, x, y));
+  forEachCell([&](int x, int y) {
+    editor.canvas.setPixel(playX + 1 + x, y, editor.frames.at(frame, x, y));
+  });
 }
 
 }  // namespace

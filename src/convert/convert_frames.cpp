@@ -53,22 +53,14 @@ std::string pixelName(int x, int y, int scale) {
 
 SpriteFrames spriteFramesFrom(const FrameStore& store) {
   SpriteFrames frames;
-  for (int f = 1; f <= kSpriteFrames; ++f) {
-    for (int x = 1; x <= kFrameSize; ++x) {
-      for (int y = 1; y <= kFrameSize; ++y) {
-        frames.at(f, x, y) = static_cast<std::uint8_t>(store.at(f, x, y) & 0x0F);
-      }
-    }
-  }
+  forEachSpriteCell([&](int f, int x, int y) {
+    frames.at(f, x, y) = static_cast<std::uint8_t>(store.at(f, x, y) & 0x0F);
+  });
   return frames;
 }
 
 void copyIntoFrameStore(const SpriteFrames& frames, FrameStore& store) {
-  for (int f = 1; f <= kSpriteFrames; ++f) {
-    for (int x = 1; x <= kFrameSize; ++x) {
-      for (int y = 1; y <= kFrameSize; ++y) store.at(f, x, y) = frames.at(f, x, y);
-    }
-  }
+  forEachSpriteCell([&](int f, int x, int y) { store.at(f, x, y) = frames.at(f, x, y); });
 }
 
 std::optional<FrameRange> parseFrameRange(std::string_view text, std::string& error) {

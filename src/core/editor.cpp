@@ -3,12 +3,6 @@
 
 namespace vgasprite {
 
-bool Editor::framesDifferFromStored() const {
-  for (int f = 1; f <= kSpriteFrames; ++f)
-    for (int x = 1; x <= kFrameSize; ++x)
-      for (int y = 1; y <= kFrameSize; ++y)
-        if (frames.at(f, x, y) != storedFrames.at(f, x, y)) return true;
-  return false;
-}
+bool Editor::framesDifferFromStored() const { return !sameSprite(frames, storedFrames); }
 
 }  // namespace vgasprite

@@ -53,6 +53,30 @@ void forEachCell(Visit&& visit) {
     for (int y = 1; y <= kFrameSize; ++y) visit(x, y);
 }
 
+// Calls visit(f, x, y) for every cell of the ten sprite frames, frame by frame.
+template <typename Visit>
+void forEachSpriteCell(Visit&& visit) {
+  for (int f = 1; f <= kSpriteFrames; ++f) forEachCell([&](int x, int y) { visit(f, x, y); });
+}
+
+// Whether frame f has a cell that is not 0.
+inline bool frameUsed(const FrameStore& frames, int f) {
+  for (int x = 1; x <= kFrameSize; ++x)
+    for (int y = 1; y <= kFrameSize; ++y)
+      if (frames.at(f, x, y) != 0) return true;
+  return false;
+}
+
+// Whether the ten sprite frames hold the same cells in both stores; the scratch and undo frames
+// do not count.
+inline bool sameSprite(const FrameStore& a, const FrameStore& b) {
+  for (int f = 1; f <= kSpriteFrames; ++f)
+    for (int x = 1; x <= kFrameSize; ++x)
+      for (int y = 1; y <= kFrameSize; ++y)
+        if (a.at(f, x, y) != b.at(f, x, y)) return false;
+  return true;
+}
+
 struct EditorState {
   std::int16_t currentFrame = 1;
   std::int16_t currentColour = 15;

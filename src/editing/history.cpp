@@ -14,16 +14,14 @@ namespace {
 FrameImage imageOf(const FrameStore& frames, int f) {
   FrameImage image{};
   std::size_t i = 0;
-  for (int x = 1; x <= kFrameSize; ++x)
-    for (int y = 1; y <= kFrameSize; ++y)
-      image[i++] = static_cast<std::uint8_t>(frames.at(f, x, y) & 0xFF);
+  forEachCell(
+      [&](int x, int y) { image[i++] = static_cast<std::uint8_t>(frames.at(f, x, y) & 0xFF); });
   return image;
 }
 
 void writeImage(FrameStore& frames, int f, const FrameImage& image) {
   std::size_t i = 0;
-  for (int x = 1; x <= kFrameSize; ++x)
-    for (int y = 1; y <= kFrameSize; ++y) frames.at(f, x, y) = image[i++];
+  forEachCell([&](int x, int y) { frames.at(f, x, y) = image[i++]; });
 }
 
 std::array<std::int16_t, 7> shapeTools(const EditorState& s) {

@@ -61,9 +61,9 @@ void selectTool(Editor& editor, ToolFlag flag) {
 
 void takeUndoSnapshot(Editor& editor) {
   EditorState& s = editor.state;
-  for (int x = 1; x <= kFrameSize; ++x)
-    for (int y = 1; y <= kFrameSize; ++y)
-      editor.frames.at(s.undoFrame, x, y) = editor.frames.at(s.currentFrame, x, y);
+  forEachCell([&](int x, int y) {
+    editor.frames.at(s.undoFrame, x, y) = editor.frames.at(s.currentFrame, x, y);
+  });
   s.undoSourceFrame = s.currentFrame;
 }
 

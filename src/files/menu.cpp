@@ -156,9 +156,7 @@ void newSprite(Editor& editor) {
   editor.frameListener->framesReplacing(editor);
   editor.canvas.clearScreen();
   showPointer(editor);
-  for (int f = 1; f <= kSpriteFrames; ++f)
-    for (int x = 1; x <= kFrameSize; ++x)
-      for (int y = 1; y <= kFrameSize; ++y) editor.frames.at(f, x, y) = 0;
+  forEachSpriteCell([&](int f, int x, int y) { editor.frames.at(f, x, y) = 0; });
   hidePointer(editor);
   editor.canvas.setTextColour(15);
   editor.state.markedFrame = 1;

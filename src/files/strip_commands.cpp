@@ -77,15 +77,12 @@ StripLoadResult loadStripFile(Editor& editor, const std::filesystem::path& path)
   copyPayloadToStripBuffer(read.bytes, result.check, editor.state.stripBuffer);
   (void)pasteStrip(editor.canvas, editor.state.stripBuffer);  // its size was checked above
   editor.state.currentFrame = 1;
-  for (int f = 1; f <= kSpriteFrames; ++f) {
-    for (int x = 1; x <= kFrameSize; ++x) {
-      for (int y = 1; y <= kFrameSize; ++y) {
-        const int colour = readStripCell(editor.canvas, f, x, y);
-        editor.frames.at(f, x, y) = static_cast<std::int16_t>(colour);
-        if (f == 1) drawGridCell(editor, x, y, colour);
-      }
-    }
-  }
+  // Frame 1 is now the current one: its grid cells are drawn as they are read.
+  forEachSpriteCell([&](int f, int x, int y) {
+    const int colour = readStripCell(editor.canvas, f, x, y);
+    editor.frames.at(f, x, y) = static_cast<std::int16_t>(colour);
+    if (f == 1) drawGridCell(editor, x, y, colour);
+  });
   return result;
 }
 

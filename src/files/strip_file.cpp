@@ -109,10 +109,9 @@ ImageStatus captureStrip(const Canvas& canvas, std::span<std::uint8_t> stripBuff
 std::vector<std::uint8_t> stripFileFromFrames(const FrameStore& frames,
                                               std::span<const std::uint8_t> payloadRest) {
   Canvas scratch;  // black, so the outlines and the gaps of the strip are colour 0
-  for (int f = 1; f <= kSpriteFrames; ++f)
-    for (int x = 1; x <= kFrameSize; ++x)
-      for (int y = 1; y <= kFrameSize; ++y)
-        scratch.setPixel(thumbnailPixelX(f, x), thumbnailPixelY(y), frames.at(f, x, y));
+  forEachSpriteCell([&](int f, int x, int y) {
+    scratch.setPixel(thumbnailPixelX(f, x), thumbnailPixelY(y), frames.at(f, x, y));
+  });
   std::vector<std::uint8_t> buffer(kStripBufferBytes, 0);
   const std::size_t rest = std::min(payloadRest.size(), kStripPayloadBytes - kStripImageBytes);
   std::copy_n(payloadRest.begin(), rest, buffer.begin() + kStripImageBytes);
@@ -138,10 +137,9 @@ StripCheck framesFromStripFile(std::span<const std::uint8_t> fileBytes, FrameSto
   copyPayloadToStripBuffer(fileBytes, check, buffer);
   Canvas scratch;
   (void)pasteStrip(scratch, buffer);  // its size was checked above
-  for (int f = 1; f <= kSpriteFrames; ++f)
-    for (int x = 1; x <= kFrameSize; ++x)
-      for (int y = 1; y <= kFrameSize; ++y)
-        frames.at(f, x, y) = static_cast<std::int16_t>(readStripCell(scratch, f, x, y));
+  forEachSpriteCell([&](int f, int x, int y) {
+    frames.at(f, x, y) = static_cast<std::int16_t>(readStripCell(scratch, f, x, y));
+  });
   return check;
 }
 

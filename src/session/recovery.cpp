@@ -13,13 +13,6 @@ namespace vgasprite {
 
 namespace {
 
-bool frameUsed(const FrameStore& frames, int f) {
-  for (int x = 1; x <= kFrameSize; ++x)
-    for (int y = 1; y <= kFrameSize; ++y)
-      if (frames.at(f, x, y) != 0) return true;
-  return false;
-}
-
 std::tm localTime(WallTime when) {
   const std::time_t seconds = static_cast<std::time_t>(when / 1'000'000'000);
   std::tm parts{};

@@ -16,19 +16,9 @@ namespace vgasprite {
 
 namespace {
 
-bool sameFrames(const FrameStore& a, const FrameStore& b) {
-  for (int f = 1; f <= kSpriteFrames; ++f)
-    for (int x = 1; x <= kFrameSize; ++x)
-      for (int y = 1; y <= kFrameSize; ++y)
-        if (a.at(f, x, y) != b.at(f, x, y)) return false;
-  return true;
-}
-
 bool allEmpty(const FrameStore& frames) {
   for (int f = 1; f <= kSpriteFrames; ++f)
-    for (int x = 1; x <= kFrameSize; ++x)
-      for (int y = 1; y <= kFrameSize; ++y)
-        if (frames.at(f, x, y) != 0) return false;
+    if (frameUsed(frames, f)) return false;
   return true;
 }
 
@@ -103,7 +93,7 @@ void RecoveryJournal::noteWhereTheFramesBelong(const Editor& editor) {
 void RecoveryJournal::passStarting(const Editor& editor) {
   if (!store_) return;
   noteWhereTheFramesBelong(editor);
-  if (!recheck_ && sameFrames(editor.frames, lastSeen_)) return;
+  if (!recheck_ && sameSprite(editor.frames, lastSeen_)) return;
   recheck_ = false;
   lastSeen_ = editor.frames;
   if (framesNeedRecovery(editor)) {
