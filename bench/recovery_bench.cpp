@@ -20,13 +20,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using BenchHost = NullHost;
-
 void paintFull(FrameStore& frames) {
-  for (int f = 1; f <= kSpriteFrames; ++f)
-    for (int x = 1; x <= kFrameSize; ++x)
-      for (int y = 1; y <= kFrameSize; ++y)
-        frames.at(f, x, y) = static_cast<std::int16_t>((f + x * 3 + y * 7) % 16);
+  forEachSpriteCell([&](int f, int x, int y) {
+    frames.at(f, x, y) = static_cast<std::int16_t>((f + x * 3 + y * 7) % 16);
+  });
 }
 
 // A folder of its own under the temporary folder, removed at the end.
@@ -42,7 +39,7 @@ struct ScratchFolder {
 // A pass that changed no frame: the compare with the frames the journal saw last.
 void BM_JournalPassUnchanged(benchmark::State& state) {
   ScratchFolder folder;
-  BenchHost host;
+  NullHost host;
   Editor editor(host);
   paintFull(editor.frames);
   RecoveryJournal journal(folderRecoveryStore(folder.path), "", folder.path.string());
@@ -57,7 +54,7 @@ BENCHMARK(BM_JournalPassUnchanged);
 // a second, so this measures the editor's side only.
 void BM_JournalPassChanged(benchmark::State& state) {
   ScratchFolder folder;
-  BenchHost host;
+  NullHost host;
   Editor editor(host);
   paintFull(editor.frames);
   RecoveryJournal journal(folderRecoveryStore(folder.path), "", folder.path.string());
