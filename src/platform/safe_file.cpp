@@ -14,6 +14,8 @@
 #include <functional>
 #include <mutex>
 
+#include "platform/cp437.h"
+
 namespace vgasprite {
 
 namespace {
@@ -200,33 +202,36 @@ class TemporaryGuard {
 
 // --- Writing --------------------------------------------------------------------------------
 
+// The writer's temporary files: ".vgasprite-PID-N.tmp" beside their target.
+constexpr std::string_view kTemporaryPrefix = ".vgasprite-";
+constexpr std::string_view kTemporaryExtension = ".tmp";
+
+std::string temporaryName(int attempt) {
+  return std::string(kTemporaryPrefix) + std::to_string(::getpid()) + "-" +
+         std::to_string(attempt) + std::string(kTemporaryExtension);
+}
+
 // Writes the content into a new file and renames it over `target`; `produce` writes into the
 // open temporary file and returns false with errno set on failure.
 using Producer = std::function<bool(int fd)>;
 
 FileResult replaceAtomically(const std::filesystem::path& target, const struct stat* old,
-                             const Producer& produce, const WriteOptions& options,
-                             int& createError) {
+                             const Producer& produce, const WriteOptions& options) {
   const FileCalls& calls = *options.calls;
   std::filesystem::path folder = target.parent_path();
   if (folder.empty()) folder = ".";
-  createError = 0;
 
   // A short name of our own next to the target, so that the rename stays on one file system.
   std::filesystem::path temporary;
   int fd = -1;
   std::optional<TemporaryGuard> guard;
   for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-    temporary = folder / (".vgasprite-" + std::to_string(::getpid()) + "-" +
-                          std::to_string(attempt) + ".tmp");
+    temporary = folder / temporaryName(attempt);
     guard.emplace(temporary);
     fd = calls.create(temporary);
     if (fd < 0) {
       guard.reset();
-      if (errno != EEXIST) {
-        createError = errno;
-        return failure(FileStep::Create, errno);
-      }
+      if (errno != EEXIST) return failure(FileStep::Create, errno);
     }
   }
   if (fd < 0) return failure(FileStep::Create, EEXIST);
@@ -352,7 +357,7 @@ std::filesystem::path backupFolderFor(const WriteOptions& options, std::string& 
 
 // Copies everything read from `source` into `fd`; false with errno set on failure.
 bool copyAll(int source, int fd) {
-  std::array<std::uint8_t, 65536> chunk{};
+  std::array<std::uint8_t, 65536> chunk;  // filled by the read below
   if (::lseek(source, 0, SEEK_SET) != 0) return false;
   for (;;) {
     const ssize_t n = ::read(source, chunk.data(), chunk.size());
@@ -385,10 +390,9 @@ FileResult writeInPlace(const std::filesystem::path& target, const struct stat& 
   }
   const std::filesystem::path backup =
       folder / (target.filename().string() + "." + std::to_string(info.st_ino) + ".old");
-  int createError = 0;
   WriteOptions backupOptions;
   FileResult kept = replaceAtomically(
-      backup, nullptr, [&](int out) { return copyAll(fd, out); }, backupOptions, createError);
+      backup, nullptr, [&](int out) { return copyAll(fd, out); }, backupOptions);
   if (!kept.ok()) {
     ::close(fd);
     FileResult result =
@@ -490,13 +494,12 @@ FileResult writeFile(const std::filesystem::path& path, std::span<const std::uin
   const Producer produce = [&](int fd) {
     return writeAll(*options.calls, fd, bytes.data(), bytes.size());
   };
-  int createError = 0;
 
   // What the name stands for once the system has followed every link (/dev/stdout included).
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) {
     if (errno != ENOENT) return failure(FileStep::Target, errno);
-    return replaceAtomically(resolveTarget(path), nullptr, produce, options, createError);
+    return replaceAtomically(resolveTarget(path), nullptr, produce, options);
   }
   if (std::optional<FileResult> refused = refusal(info, options.inputs)) return *refused;
   if (!S_ISREG(info.st_mode)) return writeSpecial(path, info, bytes, options);
@@ -508,10 +511,26 @@ FileResult writeFile(const std::filesystem::path& path, std::span<const std::uin
   // A file the user may not write stays protected, as a direct write would have found.
   if (::access(target.c_str(), W_OK) != 0) return failure(FileStep::Target, errno);
   if (info.st_nlink > 1) return writeInPlace(target, info, bytes, options);
-  FileResult result = replaceAtomically(target, &info, produce, options, createError);
-  if (createError == EACCES || createError == EPERM)
-    return writeInPlace(target, info, bytes, options);
+  FileResult result = replaceAtomically(target, &info, produce, options);
+  // A folder that refuses the temporary file: the file itself may still be written.
+  const bool folderRefused = result.failedStep == FileStep::Create &&
+                             (result.errorNumber == EACCES || result.errorNumber == EPERM);
+  if (folderRefused) return writeInPlace(target, info, bytes, options);
   return result;
+}
+
+void removeTemporariesOfEndedWriters(const std::filesystem::path& folder) {
+  std::error_code code;
+  for (std::filesystem::directory_iterator it(folder, code), end; !code && it != end;
+       it.increment(code)) {
+    const std::string name = it->path().filename().string();
+    if (name.rfind(kTemporaryPrefix, 0) != 0 || it->path().extension() != kTemporaryExtension)
+      continue;
+    const long pid = std::strtol(name.c_str() + kTemporaryPrefix.size(), nullptr, 10);
+    if (pid <= 0 || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    std::error_code ignored;
+    std::filesystem::remove(it->path(), ignored);
+  }
 }
 
 std::optional<std::filesystem::path> stateFolder(std::string& error) {
@@ -590,7 +609,7 @@ bool InputFile::fill() {
     buffer_.clear();
     bufferStart_ = 0;
   }
-  std::array<std::uint8_t, 65536> chunk{};
+  std::array<std::uint8_t, 65536> chunk;  // filled by the read below
   for (;;) {
     const ssize_t n = ::read(fd_, chunk.data(), chunk.size());
     if (n < 0) {
@@ -656,40 +675,6 @@ ReadResult readFileBytes(const std::filesystem::path& path, std::size_t limit) {
   return result;
 }
 
-namespace {
-
-// The length of the well-formed UTF-8 sequence of a printable character (U+00A0 and above) at
-// the start of text, or 0.
-std::size_t printableUtf8Length(std::string_view text) {
-  const auto lead = static_cast<unsigned char>(text[0]);
-  std::size_t length = 0;
-  char32_t codePoint = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    codePoint = lead & 0x1Fu;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    codePoint = lead & 0x0Fu;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    codePoint = lead & 0x07u;
-  } else {
-    return 0;
-  }
-  if (text.size() < length) return 0;
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if ((c & 0xC0) != 0x80) return 0;
-    codePoint = (codePoint << 6) | (c & 0x3Fu);
-  }
-  const char32_t lowest = length == 2 ? 0xA0 : length == 3 ? 0x800 : 0x10000;
-  if (codePoint < lowest || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
-    return 0;
-  return length;
-}
-
-}  // namespace
-
 std::string escapedPrefix(std::string_view text, std::size_t limit) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
@@ -697,9 +682,11 @@ std::string escapedPrefix(std::string_view text, std::size_t limit) {
     const auto c = static_cast<unsigned char>(text[i]);
     std::string piece;
     std::size_t consumed = 1;
-    if (const std::size_t length = printableUtf8Length(text.substr(i)); length > 0) {
-      piece = text.substr(i, length);
-      consumed = length;
+    // A well-formed multi-byte character from U+00A0 on stays as it is; the C1 controls do not.
+    if (const auto decoded = decodeUtf8(text.substr(i));
+        decoded && decoded->length > 1 && decoded->codePoint >= 0xA0) {
+      piece = text.substr(i, decoded->length);
+      consumed = decoded->length;
     } else if (c == '\\') {
       piece = "\\\\";
     } else if (c >= 0x20 && c < 0x7F) {

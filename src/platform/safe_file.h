@@ -96,6 +96,10 @@ FileResult checkOutput(const std::filesystem::path& path,
 // Unlinks the temporary files of the writes in progress. Async-signal-safe.
 void removeInFlightTemporaryFiles() noexcept;
 
+// A process killed during a write leaves its temporary file behind; this removes those in the
+// folder whose process is gone.
+void removeTemporariesOfEndedWriters(const std::filesystem::path& folder);
+
 // $XDG_STATE_HOME/vgasprite, or ~/.local/state/vgasprite when XDG_STATE_HOME is unset, empty
 // or relative. Nullopt (with error set) when neither gives a folder.
 std::optional<std::filesystem::path> stateFolder(std::string& error);

@@ -1,9 +1,6 @@
 // The recovery copies as files in the state folder.
 #include "session/recovery_store.h"
 
-#include <signal.h>
-
-#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <system_error>
@@ -97,29 +94,16 @@ class FolderStore final : public RecoveryStore {
   fs::path notePath(std::string_view name) const { return copies() / (std::string(name) + ".txt"); }
 
   StoreResult write(const fs::path& path, std::span<const std::uint8_t> bytes) {
-    if (!sweptTemporaries_) removeTemporariesOfEndedWriters();
+    if (!sweptTemporaries_) {
+      sweptTemporaries_ = true;
+      removeTemporariesOfEndedWriters(copies());
+    }
     std::error_code code;
     if (!createPrivateFolders(path.parent_path(), code))
       return {"cannot create " + path.parent_path().string() + ": " + code.message()};
     const FileResult written = writeFile(path, bytes);
     if (!written.ok()) return {"cannot write " + path.string() + ": " + written.message()};
     return {};
-  }
-
-  // A process killed during a write leaves its temporary file (".vgasprite-PID-N.tmp") behind;
-  // the next writer removes those whose process is gone.
-  void removeTemporariesOfEndedWriters() {
-    sweptTemporaries_ = true;
-    std::error_code code;
-    for (fs::directory_iterator it(copies(), code), end; !code && it != end; it.increment(code)) {
-      const std::string name = it->path().filename().string();
-      constexpr std::string_view kPrefix = ".vgasprite-";
-      if (name.rfind(kPrefix, 0) != 0 || it->path().extension() != ".tmp") continue;
-      const long pid = std::strtol(name.c_str() + kPrefix.size(), nullptr, 10);
-      if (pid <= 0 || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
-      std::error_code ignored;
-      fs::remove(it->path(), ignored);
-    }
   }
 
   fs::path folder_;
