@@ -85,6 +85,13 @@ RecoveryJournal::Job RecoveryJournal::snapshot(JobKind kind, const Editor& edito
   return job;
 }
 
+RecoveryJournal::Job RecoveryJournal::cleanJob() const {
+  Job clean;
+  clean.kind = JobKind::Clean;
+  clean.entry = entry_;
+  return clean;
+}
+
 void RecoveryJournal::noteWhereTheFramesBelong(const Editor& editor) {
   fileName_ = editor.state.fileName;
   folderAtPass_ = editor.fileFolder.empty() ? folder_ : editor.fileFolder.string();
@@ -99,10 +106,7 @@ void RecoveryJournal::passStarting(const Editor& editor) {
   if (framesNeedRecovery(editor)) {
     enqueue(snapshot(JobKind::Update, editor));
   } else {
-    Job clean;
-    clean.kind = JobKind::Clean;
-    clean.entry = entry_;
-    enqueue(std::move(clean));
+    enqueue(cleanJob());
   }
 }
 
@@ -116,10 +120,7 @@ void RecoveryJournal::framesReplacing(const Editor& editor) {
 void RecoveryJournal::framesSaved(const Editor& editor) {
   (void)editor;
   if (!store_) return;
-  Job clean;
-  clean.kind = JobKind::Clean;
-  clean.entry = entry_;
-  enqueue(std::move(clean));
+  enqueue(cleanJob());
   Job saved;
   saved.kind = JobKind::NoteSave;
   saved.when = wallTimeNow();
@@ -214,19 +215,24 @@ void RecoveryJournal::performOrThrow(const Job& job) {
     case JobKind::Keep:
       break;
   }
-  const std::vector<std::uint8_t> bytes = stripFileFromFrames(job.frames, job.payloadRest);
-  const bool created = written_.count(job.entry) == 0;
-  StoreResult result = created ? store_->writeNote(job.entry, job.note) : StoreResult{};
-  if (result.ok()) result = store_->writeCopy(job.entry, bytes);
-  if (!result.ok()) {
+  if (const StoreResult result = keepCopy(job, /*withNote=*/false); !result.ok()) {
     report("cannot keep the unsaved frames: " + result.error);
     return;
   }
-  written_.insert(job.entry);
-  if (created) pruneRecoveryCopies(*store_);
   if (job.kind == JobKind::Keep)
     printLine("the unsaved frames Neu or Laden replaced are kept in " +
               store_->location(job.entry) + "; vgasprite --list-recovered lists them");
+}
+
+StoreResult RecoveryJournal::keepCopy(const Job& job, bool withNote) {
+  const std::vector<std::uint8_t> bytes = stripFileFromFrames(job.frames, job.payloadRest);
+  const bool created = written_.count(job.entry) == 0;
+  StoreResult result = created || withNote ? store_->writeNote(job.entry, job.note) : StoreResult{};
+  if (result.ok()) result = store_->writeCopy(job.entry, bytes);
+  if (!result.ok()) return result;
+  written_.insert(job.entry);
+  if (created) pruneRecoveryCopies(*store_);
+  return result;
 }
 
 void RecoveryJournal::report(const std::string& message) {
@@ -265,19 +271,13 @@ void RecoveryJournal::finish(const Editor& editor) {
     if (written_.erase(entry_) > 0) store_->remove(entry_);
     return;
   }
-  reportedFailure_ = false;
   noteWhereTheFramesBelong(editor);
-  const Job last = snapshot(JobKind::Keep, editor);
-  const bool created = written_.count(entry_) == 0;
-  const std::vector<std::uint8_t> bytes = stripFileFromFrames(last.frames, last.payloadRest);
-  StoreResult result = store_->writeNote(entry_, last.note);
-  if (result.ok()) result = store_->writeCopy(entry_, bytes);
-  if (!result.ok()) {
+  // The note is written again: the frames may belong to another folder by now.
+  if (const StoreResult result = keepCopy(snapshot(JobKind::Keep, editor), /*withNote=*/true);
+      !result.ok()) {
     printLine("cannot keep the unsaved frames: " + result.error);
     return;
   }
-  written_.insert(entry_);
-  if (created) pruneRecoveryCopies(*store_);
   printLine("unsaved frames kept in " + store_->location(entry_) +
             "; get them back with: vgasprite --recover");
 }

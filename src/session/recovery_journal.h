@@ -71,10 +71,14 @@ class RecoveryJournal final : public FrameListener {
   void noteWhereTheFramesBelong(const Editor& editor);
   void enqueue(Job job);
   Job snapshot(JobKind kind, const Editor& editor) const;
+  Job cleanJob() const;
   void work();
   void performDue();
   void perform(const Job& job);
   void performOrThrow(const Job& job);
+  // Writes the job's copy, and its note when the copy is new or `withNote`; a new copy joins the
+  // list, which is then pruned.
+  StoreResult keepCopy(const Job& job, bool withNote);
   void report(const std::string& message);
   void stopWorker();
 
