@@ -16,6 +16,7 @@
 #include "core/editor.h"
 #include "files/commands.h"
 #include "files/strip_file.h"
+#include "platform/null_host.h"
 #include "screen/pointer.h"
 #include "screen/redraw.h"
 #include "seeds.h"
@@ -25,20 +26,11 @@
 namespace vgasprite::fuzz {
 
 // Keys typed at the prompt; nothing else happens.
-class TypingHost : public Host {
+class TypingHost : public NullHost {
  public:
-  std::deque<std::string> keys;
-  void attachCanvas(const Canvas&) override {}
-  std::int16_t mouseReset() override { return kMouseDriverPresent; }
-  MouseStatus mouseStatus() override { return {}; }
-  void mouseSetRange(std::int16_t, std::int16_t, std::int16_t, std::int16_t) override {}
-  std::string readKey() override { return takeNextKey(keys); }
   void waitForKey() override {
     if (keys.empty()) throw ProgramEnd{0};
   }
-  void waitSecondsOrKey(double) override {}
-  void beep() override {}
-  void tick() override {}
 };
 
 // One editor with a drawn sprite, put back before every load.
