@@ -297,16 +297,16 @@ PngResult readPngRgba(const std::string& path, RgbaImage& image, std::size_t max
       if (!refused.empty()) return {named(path) + ": " + refused, PngFailure::BadData};
     }
   }
-  if (file.size() && *file.size() > kMaxPngFileBytes)
-    return {named(path) + ": the file is larger than " + std::to_string(kMaxPngFileBytes >> 20) +
-                " MiB",
-            PngFailure::BadData};
+  // Refused by its size before it is read when the system knows it, else once read too far.
+  const auto tooLarge = [&] {
+    return PngResult{named(path) + ": the file is larger than " +
+                         std::to_string(kMaxPngFileBytes >> 20) + " MiB",
+                     PngFailure::BadData};
+  };
+  if (file.size() && *file.size() > kMaxPngFileBytes) return tooLarge();
   if (!file.read(bytes, kMaxPngFileBytes + 1 - bytes.size()))
     return {named(path) + ": " + file.status().message(), PngFailure::Io};
-  if (bytes.size() > kMaxPngFileBytes)
-    return {named(path) + ": the file is larger than " + std::to_string(kMaxPngFileBytes >> 20) +
-                " MiB",
-            PngFailure::BadData};
+  if (bytes.size() > kMaxPngFileBytes) return tooLarge();
   if (PngResult result = decodePngRgba(bytes, image, maxPixels, checkSize); !result) {
     return {named(path) + ": " + result.error, result.failure};
   }
