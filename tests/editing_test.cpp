@@ -174,14 +174,10 @@ class Editing : public ::testing::Test {
   // A fresh start for both sides within one test.
   void restart() {
     s = EditorState{};
-    s.widgets = layoutCentres();
     editor.frames = FrameStore{};
     editor.canvas.clearScreen();
     expected = Expected{};
-    expected.currentFrame = s.currentFrame;
-    expected.currentColour = s.currentColour;
-    buildPointerImage(editor);
-    showPointer(editor);
+    Editing::SetUp();
   }
 
   // Sets a cell in both editors, without drawing.
