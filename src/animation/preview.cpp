@@ -5,17 +5,13 @@
 #include "platform/image.h"
 #include "screen/pointer.h"
 #include "screen/preview_noise.h"
+#include "screen/status.h"
 
 namespace vgasprite {
 
 namespace {
 
 constexpr int kBoxX = kPreviewX1, kBoxY = kPreviewY1;
-
-void printSpeedReadout(Editor& editor) {
-  editor.canvas.setCursor(12, 51);
-  editor.canvas.printNumber(100 - editor.state.speed, LineBreak::Yes);
-}
 
 void noiseFiveTimes(Editor& editor) {
   for (int i = 0; i < 5; ++i) fillPreviewNoise(editor);

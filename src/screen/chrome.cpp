@@ -7,6 +7,7 @@
 #include "platform/draw.h"
 #include "screen/buttons.h"
 #include "screen/grid.h"
+#include "screen/status.h"
 
 namespace vgasprite {
 
@@ -112,8 +113,7 @@ void drawChrome(Editor& editor) {
   }
 
   canvas.setTextColour(15);  // 8
-  canvas.setCursor(12, 51);
-  canvas.printNumber(100 - s.speed, LineBreak::Yes);
+  printSpeedReadout(editor);
 
   w.flipTopBottomButton = at.flipTopBottomButton;  // 9
   drawButtonFace(editor, at.flipTopBottomButton, 7);

@@ -31,6 +31,11 @@ void highlightMenuEntry(Editor& editor, std::string_view labelCp437, int column)
   showPointer(editor);
 }
 
+void printSpeedReadout(Editor& editor) {
+  editor.canvas.setCursor(12, 51);
+  editor.canvas.printNumber(100 - editor.state.speed, LineBreak::Yes);
+}
+
 void refreshStatus(Editor& editor) {
   const EditorState& s = editor.state;
   Canvas& canvas = editor.canvas;
@@ -55,8 +60,7 @@ void refreshStatus(Editor& editor) {
             running ? 8 : 15, 7, running ? 15 : 8);
   if (!comfort) return;
   // The speed keys change the speed without a print of their own.
-  canvas.setCursor(12, 51);
-  canvas.printNumber(100 - s.speed, LineBreak::Yes);
+  printSpeedReadout(editor);
   showPointer(editor);
 }
 

@@ -31,6 +31,10 @@ inline bool pointerOverLabel(const EditorState& s, const MenuLabel& label) {
 // The label printed again in colour 1 at row 28 and the column, with the pointer hidden.
 void highlightMenuEntry(Editor& editor, std::string_view labelCp437, int column);
 
+// The preview speed as it is shown, 100 - speed, at text row 12, column 51, in the text
+// colour already set.
+void printSpeedReadout(Editor& editor);
+
 // The last step of every pass: the menu labels, the information texts and the preview frame
 // (pressed in while the preview plays). Classic mode prints over the pointer without hiding
 // it; comfort mode hides it, keeps the hovered label blue and reprints the speed readout.
