@@ -16,7 +16,7 @@ int wholeScale(int canvasWidth, int canvasHeight, int areaWidth, int areaHeight)
 ViewRect fitCanvas(int canvasWidth, int canvasHeight, int outputWidth, int outputHeight) {
   ViewRect view;
   if (canvasWidth <= 0 || canvasHeight <= 0 || outputWidth <= 0 || outputHeight <= 0) return view;
-  const int scale = std::max(1, std::min(outputWidth / canvasWidth, outputHeight / canvasHeight));
+  const int scale = wholeScale(canvasWidth, canvasHeight, outputWidth, outputHeight);
   view.w = canvasWidth * scale;
   view.h = canvasHeight * scale;
   view.x = (outputWidth - view.w) / 2;
