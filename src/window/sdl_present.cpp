@@ -45,8 +45,8 @@ class SurfacePresenter final : public Presenter {
     }
     const int cw = canvas.width(), ch = canvas.height();
     const ViewRect view = fitCanvas(cw, ch, surface->w, surface->h);
-    // Shrunk below the canvas size every window pixel may come from anywhere: paint it all.
-    if (view.w < cw || view.w % cw != 0) whole = true;
+    // No view (an empty surface): there is only the black to paint.
+    if (view.w <= 0) whole = true;
 
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
     const PixelTarget target{surface->pixels, surface->pitch, surface->format->BytesPerPixel,

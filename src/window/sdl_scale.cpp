@@ -68,63 +68,47 @@ ViewRect paintScaled(const std::uint8_t* indices, int canvasWidth, int canvasHei
                      const CanvasRect& rect, const ViewRect& view, const WindowPalette& colours,
                      const PixelTarget& target) {
   if (canvasWidth <= 0 || canvasHeight <= 0 || view.w <= 0 || view.h <= 0) return {};
-  const bool inside = view.x >= 0 && view.y >= 0 && view.x + view.w <= target.width &&
-                      view.y + view.h <= target.height;
   const int bpp = target.bytesPerPixel;
   const int scale = view.w / canvasWidth;
-  if (scale >= 1 && view.w == canvasWidth * scale && view.h == canvasHeight * scale) {
-    // A view larger than the target (a window below the canvas size) is cut at the target's
-    // edges: only the canvas pixels that lie wholly inside it are painted.
-    const auto visible = [scale](int offset, int targetSize, int canvasSize, int& first, int& end) {
-      first = offset < 0 ? (-offset + scale - 1) / scale : 0;
-      end = std::min(canvasSize, offset < targetSize ? (targetSize - offset) / scale : 0);
-    };
-    int visibleX0 = 0, visibleX1 = 0, visibleY0 = 0, visibleY1 = 0;
-    visible(view.x, target.width, canvasWidth, visibleX0, visibleX1);
-    visible(view.y, target.height, canvasHeight, visibleY0, visibleY1);
-    const int x0 = std::max(rect.x, visibleX0);
-    const int x1 = std::min(rect.x + rect.w, visibleX1);
-    const int y0 = std::max(rect.y, visibleY0);
-    const int y1 = std::min(rect.y + rect.h, visibleY1);
-    if (x0 >= x1 || y0 >= y1) return {};
-    const std::size_t rowBytes = static_cast<std::size_t>(x1 - x0) *
-                                 static_cast<std::size_t>(scale) * static_cast<std::size_t>(bpp);
-    for (int y = y0; y < y1; ++y) {
-      const std::uint8_t* source = indices + static_cast<std::ptrdiff_t>(y) * canvasWidth;
-      const int top = view.y + y * scale;
-      std::uint8_t* first = rowAt(target, top) + (view.x + x0 * scale) * bpp;
-      std::uint8_t* out = first;
-      if (bpp == 4) {
-        auto* out32 = reinterpret_cast<std::uint32_t*>(out);
-        for (int x = x0; x < x1; ++x) {
-          const std::uint32_t v = colours[source[x]];
-          for (int k = 0; k < scale; ++k) *out32++ = v;
-        }
-      } else {
-        for (int x = x0; x < x1; ++x) {
-          const std::uint32_t v = colours[source[x]];
-          for (int k = 0; k < scale; ++k, out += bpp) store(out, v, bpp);
-        }
+  // fitCanvas gives only whole multiples of the canvas; any other view paints nothing.
+  if (scale < 1 || view.w != canvasWidth * scale || view.h != canvasHeight * scale) return {};
+  // A view larger than the target (a window below the canvas size) is cut at the target's
+  // edges: only the canvas pixels that lie wholly inside it are painted.
+  const auto visible = [scale](int offset, int targetSize, int canvasSize, int& first, int& end) {
+    first = offset < 0 ? (-offset + scale - 1) / scale : 0;
+    end = std::min(canvasSize, offset < targetSize ? (targetSize - offset) / scale : 0);
+  };
+  int visibleX0 = 0, visibleX1 = 0, visibleY0 = 0, visibleY1 = 0;
+  visible(view.x, target.width, canvasWidth, visibleX0, visibleX1);
+  visible(view.y, target.height, canvasHeight, visibleY0, visibleY1);
+  const int x0 = std::max(rect.x, visibleX0);
+  const int x1 = std::min(rect.x + rect.w, visibleX1);
+  const int y0 = std::max(rect.y, visibleY0);
+  const int y1 = std::min(rect.y + rect.h, visibleY1);
+  if (x0 >= x1 || y0 >= y1) return {};
+  const std::size_t rowBytes = static_cast<std::size_t>(x1 - x0) * static_cast<std::size_t>(scale) *
+                               static_cast<std::size_t>(bpp);
+  for (int y = y0; y < y1; ++y) {
+    const std::uint8_t* source = indices + static_cast<std::ptrdiff_t>(y) * canvasWidth;
+    const int top = view.y + y * scale;
+    std::uint8_t* first = rowAt(target, top) + (view.x + x0 * scale) * bpp;
+    std::uint8_t* out = first;
+    if (bpp == 4) {
+      auto* out32 = reinterpret_cast<std::uint32_t*>(out);
+      for (int x = x0; x < x1; ++x) {
+        const std::uint32_t v = colours[source[x]];
+        for (int k = 0; k < scale; ++k) *out32++ = v;
       }
-      for (int k = 1; k < scale; ++k)
-        std::memcpy(rowAt(target, top + k) + (view.x + x0 * scale) * bpp, first, rowBytes);
+    } else {
+      for (int x = x0; x < x1; ++x) {
+        const std::uint32_t v = colours[source[x]];
+        for (int k = 0; k < scale; ++k, out += bpp) store(out, v, bpp);
+      }
     }
-    return {view.x + x0 * scale, view.y + y0 * scale, (x1 - x0) * scale, (y1 - y0) * scale};
+    for (int k = 1; k < scale; ++k)
+      std::memcpy(rowAt(target, top + k) + (view.x + x0 * scale) * bpp, first, rowBytes);
   }
-  // Shrunk to fit: the canvas pixel under the centre of every target pixel, the whole view.
-  if (!inside) return {};
-  std::vector<int> columns(static_cast<std::size_t>(view.w));
-  for (int tx = 0; tx < view.w; ++tx)
-    columns[static_cast<std::size_t>(tx)] =
-        static_cast<int>((2L * tx + 1) * canvasWidth / (2L * view.w));
-  for (int ty = 0; ty < view.h; ++ty) {
-    const int sy = static_cast<int>((2L * ty + 1) * canvasHeight / (2L * view.h));
-    const std::uint8_t* source = indices + static_cast<std::ptrdiff_t>(sy) * canvasWidth;
-    std::uint8_t* out = rowAt(target, view.y + ty) + view.x * bpp;
-    for (int tx = 0; tx < view.w; ++tx, out += bpp)
-      store(out, colours[source[columns[static_cast<std::size_t>(tx)]]], bpp);
-  }
-  return view;
+  return {view.x + x0 * scale, view.y + y0 * scale, (x1 - x0) * scale, (y1 - y0) * scale};
 }
 
 void paintLetterbox(const ViewRect& view, std::uint32_t black, const PixelTarget& target) {

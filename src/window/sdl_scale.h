@@ -38,10 +38,9 @@ struct PixelTarget {
   int width = 0, height = 0;
 };
 
-// Paints the canvas rectangle into the target where the view places it: every canvas pixel as a
-// scale x scale square when the view is a whole multiple of the canvas, else (a window smaller
-// than the canvas) every target pixel from the canvas pixel under its centre. Returns the
-// target pixels it painted, inside the view.
+// Paints the canvas rectangle into the target where the view places it, every canvas pixel as a
+// scale x scale square; a view that is no whole multiple of the canvas paints nothing. Returns
+// the target pixels it painted, inside the view.
 ViewRect paintScaled(const std::uint8_t* indices, int canvasWidth, int canvasHeight,
                      const CanvasRect& rect, const ViewRect& view, const WindowPalette& colours,
                      const PixelTarget& target);
