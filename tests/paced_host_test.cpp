@@ -363,5 +363,22 @@ TEST(PointerTracking, TheHostReadsThePointerThroughItsOwnMapping) {
   EXPECT_EQ(s.y, 0);
 }
 
+TEST(ShownCanvas, KnowsWhetherTheCanvasIsWhatIsShown) {
+  Canvas canvas;
+  ShownCanvas shown;
+  EXPECT_FALSE(shown.sameShape(canvas)) << "nothing shown yet";
+  EXPECT_FALSE(shown.sameAs(canvas));
+  shown.remember(canvas);
+  EXPECT_TRUE(shown.sameAs(canvas));
+  canvas.setPixel(639, 479, (canvas.getPixel(639, 479) + 1) % 16);
+  EXPECT_TRUE(shown.sameShape(canvas));
+  EXPECT_FALSE(shown.sameAs(canvas)) << "the last pixel counts";
+  EXPECT_NE(shown.pixels()[640 * 480 - 1], canvas.pixels()[640 * 480 - 1]);
+  shown.remember(canvas);
+  canvas.setMode(DisplayMode::playbackMode);  // 320 x 200
+  EXPECT_FALSE(shown.sameShape(canvas));
+  EXPECT_FALSE(shown.sameAs(canvas));
+}
+
 }  // namespace
 }  // namespace vgasprite

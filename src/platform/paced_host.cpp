@@ -2,6 +2,7 @@
 #include "platform/paced_host.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace vgasprite {
 
@@ -11,6 +12,18 @@ namespace {
 constexpr double kLongestSleep = 0.5;
 
 }  // namespace
+
+bool ShownCanvas::sameAs(const Canvas& canvas) const {
+  return sameShape(canvas) &&
+         std::memcmp(pixels_.data(), canvas.pixels(), canvas.pixelCount()) == 0;
+}
+
+void ShownCanvas::remember(const Canvas& canvas) {
+  pixels_.assign(canvas.pixels(), canvas.pixels() + canvas.pixelCount());
+  width_ = canvas.width();
+  height_ = canvas.height();
+  palette_ = &canvas.palette();
+}
 
 std::int16_t PacedHost::mouseReset() {
   passReachedOut_ = true;

@@ -7,12 +7,33 @@
 #include <deque>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "platform/canvas.h"
 #include "platform/host.h"
 #include "platform/pointer_tracker.h"
 
 namespace vgasprite {
+
+// What the screen shows: a copy of the canvas as it was last shown, to find what has changed.
+class ShownCanvas {
+ public:
+  // The canvas has the size and palette of what is shown, so its pixels compare one for one.
+  bool sameShape(const Canvas& canvas) const {
+    return width_ == canvas.width() && height_ == canvas.height() && palette_ == &canvas.palette();
+  }
+  // The canvas is what is shown, pixel for pixel.
+  bool sameAs(const Canvas& canvas) const;
+  // The shown pixels, width x height colour indices; only while sameShape.
+  const std::uint8_t* pixels() const { return pixels_.data(); }
+  // The canvas has been shown.
+  void remember(const Canvas& canvas);
+
+ private:
+  std::vector<std::uint8_t> pixels_;
+  int width_ = 0, height_ = 0;
+  const Palette* palette_ = nullptr;
+};
 
 class PacedHost : public Host {
  public:

@@ -121,11 +121,7 @@ class PageHost final : public PacedHost {
   void lookAtCanvas(double time) override {
     nextPresentCheckAt_ = time + kRefreshPeriod;
     if (!canvas()) return;
-    const Canvas& shown = *canvas();
-    const bool same = presentedWidth_ == shown.width() && presentedHeight_ == shown.height() &&
-                      presentedPalette_ == &shown.palette() &&
-                      std::memcmp(presented_.data(), shown.pixels(), shown.pixelCount()) == 0;
-    if (same && !presentForced()) return;
+    if (!presentForced() && shownCanvas_.sameAs(*canvas())) return;
     present();
   }
 
@@ -143,10 +139,7 @@ class PageHost final : public PacedHost {
     rgba_.resize(shown.pixelCount() * 4);
     indicesToRgba(shown.pixels(), shown.pixelCount(), shown.palette(), rgba_.data());
     showPicture(rgba_.data(), shown.width(), shown.height());
-    presented_.assign(shown.pixels(), shown.pixels() + shown.pixelCount());
-    presentedWidth_ = shown.width();
-    presentedHeight_ = shown.height();
-    presentedPalette_ = &shown.palette();
+    shownCanvas_.remember(shown);
     clearForcePresent();
   }
 
@@ -210,9 +203,7 @@ class PageHost final : public PacedHost {
   std::optional<std::string> pendingOpen_;
 
   std::vector<std::uint8_t> rgba_;
-  std::vector<std::uint8_t> presented_;
-  int presentedWidth_ = 0, presentedHeight_ = 0;
-  const Palette* presentedPalette_ = nullptr;
+  ShownCanvas shownCanvas_;
 };
 
 // The host of the running editor, for the page's calls below (a file dropped or picked).

@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <deque>
 #include <memory>
 #include <string>
@@ -189,26 +188,19 @@ class SdlHost final : public PacedHost {
   void presentIfChanged(double time) {
     if (!canvas()) return;
     const Canvas& shown = *canvas();
-    const bool sameShape = presentedWidth_ == shown.width() && presentedHeight_ == shown.height() &&
-                           presentedPalette_ == &shown.palette();
-    const bool same =
-        sameShape && std::memcmp(presented_.data(), shown.pixels(), shown.pixelCount()) == 0;
-    if (same && !presentForced()) return;
-    const bool whole = presentForced() || !sameShape;
-    if (!whole) {
-      changed_ = changedRects(presented_.data(), shown.pixels(), shown.width(), shown.height());
-    } else {
+    const bool whole = presentForced() || !shownCanvas_.sameShape(shown);
+    if (whole) {
       changed_.clear();
+    } else {
+      changed_ = changedRects(shownCanvas_.pixels(), shown.pixels(), shown.width(), shown.height());
+      if (changed_.empty()) return;  // what is shown already
     }
     if (!presenter_->show(shown, changed_, whole)) {
       forcePresent();  // tried again, whole, at the next refresh
       lastPresentAt_ = time;
       return;
     }
-    presented_.assign(shown.pixels(), shown.pixels() + shown.pixelCount());
-    presentedWidth_ = shown.width();
-    presentedHeight_ = shown.height();
-    presentedPalette_ = &shown.palette();
+    shownCanvas_.remember(shown);
     clearForcePresent();
     lastPresentAt_ = time;
   }
@@ -223,10 +215,8 @@ class SdlHost final : public PacedHost {
   std::deque<std::filesystem::path> dropped_;
   Beeper beeper_;
 
-  std::vector<std::uint8_t> presented_;
+  ShownCanvas shownCanvas_;
   std::vector<CanvasRect> changed_;
-  int presentedWidth_ = 0, presentedHeight_ = 0;
-  const Palette* presentedPalette_ = nullptr;
 };
 
 // The window, released whatever way the run ends.
