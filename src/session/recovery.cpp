@@ -161,15 +161,11 @@ void showRecoveryNotice(Canvas& canvas, const std::vector<std::string>& panelCp4
   canvas.setTextColour(textColour);
 }
 
-namespace {
-
 std::unique_ptr<RecoveryStore> stateStore(std::string& error) {
   const std::optional<std::filesystem::path> folder = stateFolder(error);
   if (!folder) return nullptr;
   return folderRecoveryStore(*folder);
 }
-
-}  // namespace
 
 int listRecoveryCopies() {
   std::string error;

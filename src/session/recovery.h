@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,6 +60,9 @@ std::optional<RecoveryNotice> recoveryNotice(RecoveryStore& store);
 // The notice's panel lines in the info panel, rows 17 on, in colour 4; they stay until the
 // panel is next cleared.
 void showRecoveryNotice(Canvas& canvas, const std::vector<std::string>& panelCp437);
+
+// The copies in the user's state folder; nullptr with `error` naming why when there is none.
+std::unique_ptr<RecoveryStore> stateStore(std::string& error);
 
 // --- The command line and the window's start ------------------------------------------------
 

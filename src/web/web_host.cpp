@@ -221,20 +221,14 @@ EM_JS(void, offerRecoveredFrames, (const char* whenUtf8), {
 });
 // clang-format on
 
-std::unique_ptr<RecoveryStore> recoveryStore() {
-  std::string error;
-  const std::optional<std::filesystem::path> folder = stateFolder(error);
-  return folder ? folderRecoveryStore(*folder) : nullptr;
-}
-
 // Unsaved frames of an earlier visit, newer than the last save: the info panel says so as the
 // window's does, and the page offers them above the picture.
 std::vector<std::string> recoveryNoticeLines() {
-  const std::unique_ptr<RecoveryStore> store = recoveryStore();
+  std::string error;
+  const std::unique_ptr<RecoveryStore> store = stateStore(error);
   if (!store) return {};
   const std::optional<RecoveryNotice> notice = recoveryNotice(*store);
   if (!notice || notice->panelCp437.size() < 3) return {};
-  std::string error;
   const std::optional<RecoveredCopy> newest = recoveredCopy(*store, 1, error);
   if (!newest) return {};
   offerRecoveredFrames(localTimeText(newest->written).c_str());
@@ -276,9 +270,9 @@ EMSCRIPTEN_KEEPALIVE void vgasprite_open(const char* nameUtf8) {
 // The newest recovery copy into out (at most capacity bytes): its size, or -1 when there is
 // none that loads.
 EMSCRIPTEN_KEEPALIVE int vgasprite_recovered_copy(std::uint8_t* out, int capacity) {
-  const std::unique_ptr<vgasprite::RecoveryStore> store = vgasprite::recoveryStore();
-  if (!store) return -1;
   std::string error;
+  const std::unique_ptr<vgasprite::RecoveryStore> store = vgasprite::stateStore(error);
+  if (!store) return -1;
   const std::optional<vgasprite::RecoveredCopy> copy = vgasprite::recoveredCopy(*store, 1, error);
   if (!copy || copy->bytes.size() > static_cast<std::size_t>(capacity)) return -1;
   std::memcpy(out, copy->bytes.data(), copy->bytes.size());
@@ -288,7 +282,8 @@ EMSCRIPTEN_KEEPALIVE int vgasprite_recovered_copy(std::uint8_t* out, int capacit
 // The user has answered the offer (opened or dismissed it): not offered again until frames are
 // left unsaved anew.
 EMSCRIPTEN_KEEPALIVE void vgasprite_recovery_answered() {
-  const std::unique_ptr<vgasprite::RecoveryStore> store = vgasprite::recoveryStore();
+  std::string error;
+  const std::unique_ptr<vgasprite::RecoveryStore> store = vgasprite::stateStore(error);
   if (store) store->noteSave(vgasprite::wallTimeNow());
 }
 
