@@ -170,7 +170,8 @@ TEST(WindowKeys, TextInputGivesCodePage437Characters) {
       {"€", {}},        // not in the code page: ignored
       {"\xc3", {}},     // a broken sequence: ignored
       {"z€y", {"z", "y"}},
-      {"ab", {"a", "b"}},  // one event may carry several characters
+      {"ab", {"a", "b"}},        // one event may carry several characters
+      {"a\tb\x7f", {"a", "b"}},  // control characters come as keys of their own
       {"", {}},
   };
   for (const Case& c : cases) {

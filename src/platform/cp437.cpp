@@ -52,6 +52,13 @@ std::optional<unsigned char> cp437FromCodePoint(char32_t codePoint) {
   return std::nullopt;
 }
 
+std::optional<unsigned char> cp437FromTypedCharacter(char32_t codePoint) {
+  if (codePoint < 0x20 || codePoint == 0x7F) return std::nullopt;
+  const auto code = cp437FromCodePoint(codePoint);
+  if (!code || *code == 0) return std::nullopt;
+  return code;
+}
+
 std::optional<DecodedChar> decodeUtf8(std::string_view text) {
   if (text.empty()) return std::nullopt;
   const auto b0 = static_cast<unsigned char>(text[0]);

@@ -10,6 +10,11 @@ namespace vgasprite {
 // The code page 437 byte for a Unicode character, if the code page has it.
 std::optional<unsigned char> cp437FromCodePoint(char32_t codePoint);
 
+// The code page 437 byte of a character typed as text; nullopt for a control character (its key
+// comes as a key of its own), one the code page lacks, and the one at byte 0, which would read
+// as the start of an extended key.
+std::optional<unsigned char> cp437FromTypedCharacter(char32_t codePoint);
+
 // UTF-8 to code page 437; a character the code page lacks becomes '?'.
 std::string cp437FromUtf8(std::string_view utf8);
 

@@ -113,7 +113,7 @@ std::vector<std::string> typedKeys(std::string_view text) {
     keys.emplace_back(1, static_cast<char>(*code));
     text.remove_prefix(c->length);
   }
-  keys.emplace_back(1, '\r');  // Enter
+  keys.push_back(kEnterKey);
   return keys;
 }
 

@@ -20,10 +20,11 @@ struct NamedKey {
 // The DOM names of the extended keys with their PC scan codes. The keypad's cursor block with Num
 // Lock off arrives under these names too.
 constexpr NamedKey kNamedKeys[] = {
-    {"Home", 71, false},     {"ArrowUp", 72, true},    {"PageUp", 73, false},
-    {"ArrowLeft", 75, true}, {"ArrowRight", 77, true}, {"End", 79, false},
-    {"ArrowDown", 80, true}, {"PageDown", 81, false},  {"Insert", 82, false},
-    {"Delete", 83, false},
+    {"Home", kHomeScan, false},       {"ArrowUp", kUpScan, true},
+    {"PageUp", kPageUpScan, false},   {"ArrowLeft", kLeftScan, true},
+    {"ArrowRight", kRightScan, true}, {"End", kEndScan, false},
+    {"ArrowDown", kDownScan, true},   {"PageDown", kPageDownScan, false},
+    {"Insert", kInsertScan, false},   {"Delete", kDeleteScan, false},
 };
 
 BrowserKeyResult key(std::string k, bool used) {
@@ -34,10 +35,8 @@ BrowserKeyResult key(std::string k, bool used) {
 std::optional<char> printable(std::string_view text) {
   const auto decoded = decodeUtf8(text);
   if (!decoded || decoded->length != text.size()) return std::nullopt;
-  const char32_t c = decoded->codePoint;
-  if (c < 0x20 || c == 0x7F) return std::nullopt;
-  const auto code = cp437FromCodePoint(c);
-  if (!code || *code == 0) return std::nullopt;
+  const auto code = cp437FromTypedCharacter(decoded->codePoint);
+  if (!code) return std::nullopt;
   return static_cast<char>(*code);
 }
 

@@ -95,11 +95,8 @@ std::vector<std::string> translateTextInput(const char* utf8) {
       continue;
     }
     rest.remove_prefix(decoded->length);
-    const char32_t c = decoded->codePoint;
-    if (c < 0x20 || c == 0x7F) continue;
-    const auto code = cp437FromCodePoint(c);
-    if (!code || *code == 0) continue;
-    keys.emplace_back(1, static_cast<char>(*code));
+    const auto code = cp437FromTypedCharacter(decoded->codePoint);
+    if (code) keys.emplace_back(1, static_cast<char>(*code));
   }
   return keys;
 }
