@@ -23,10 +23,15 @@ enum class EditorMode { Classic, Comfort };
 // "classic" and "comfort", the names the command line, the scripts and the README use.
 std::optional<EditorMode> modeFromName(std::string_view name);
 
+// Passes per second unless the user asks for another rate. At this rate `speed` is the
+// preview's frame time in hundredths of a second (speed 50: two frames a second), and a brisk
+// stroke across the grid is still sampled about once per cell. The README gives the reasoning.
+inline constexpr double kDefaultPassesPerSecond = 100.0;
+
 struct EditorSettings {
   EditorMode mode = EditorMode::Classic;
   // The host's pass rate: comfort mode's key-like repeats are counted in passes.
-  double passesPerSecond = 100.0;
+  double passesPerSecond = kDefaultPassesPerSecond;
 };
 
 // One mouse button as the pointer steps saw it.

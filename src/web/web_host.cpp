@@ -63,12 +63,11 @@ EM_JS(void, showTitle, (const char* nameUtf8), {
 
 namespace {
 
-constexpr double kPassesPerSecond = 100.0;  // as in the window
 constexpr double kRefreshPeriod = 1.0 / 60.0;
 
 class PageHost final : public PacedHost {
  public:
-  explicit PageHost(bool undoKeys) : PacedHost(kPassesPerSecond), undoKeys_(undoKeys) {
+  explicit PageHost(bool undoKeys) : PacedHost(kDefaultPassesPerSecond), undoKeys_(undoKeys) {
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &PageHost::onKey);
     emscripten_set_mousedown_callback("#screen", this, true, &PageHost::onMouse);
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, true,
@@ -247,7 +246,6 @@ void runPage(const PageOptions& options) {
   for (;;) {
     PageHost host(options.comfort);
     Editor editor(host);
-    editor.settings.passesPerSecond = kPassesPerSecond;
     setEditorMode(editor, options.comfort ? EditorMode::Comfort : EditorMode::Classic);
     if (firstEditor) editor.startupNotice = recoveryNoticeLines();
     firstEditor = false;

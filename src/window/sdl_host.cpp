@@ -31,10 +31,8 @@ namespace vgasprite {
 
 namespace {
 
-// Passes per second. At this rate `speed` is the preview's frame time in hundredths of a
-// second (speed 50: two frames a second), and a brisk stroke across the grid is still sampled
-// about once per cell. The README gives the reasoning.
-constexpr double kDefaultRate = 100.0;
+// The pass rate asked for on the command line; 0 asks for the default.
+double passRate(double asked) { return asked > 0 ? asked : kDefaultPassesPerSecond; }
 constexpr int kDefaultRefreshRate = 60;
 
 class SdlHost final : public PacedHost {
@@ -299,14 +297,15 @@ int runWindow(const WindowOptions& options) {
   watchDisplay(w.window);
   // Smaller, the picture could not keep a whole-number scale.
   SDL_SetWindowMinimumSize(w.window, 640, 480);
-  const std::unique_ptr<Host> host = makeWindowHost(w.window, options.rate);
+  const double rate = passRate(options.rate);
+  const std::unique_ptr<Host> host = makeWindowHost(w.window, rate);
   if (!host) return noWindow("cannot draw into the window");
   SDL_ShowCursor(SDL_DISABLE);  // the editor draws its own pointer
   SDL_StartTextInput();
 
   Editor editor(*host);
   editor.fileToOpen = options.open;
-  editor.settings.passesPerSecond = options.rate > 0 ? options.rate : kDefaultRate;
+  editor.settings.passesPerSecond = rate;
   setEditorMode(editor, options.mode);
   editor.recoveredFrom = options.recoveredFrom;
   if (!options.recoveredFrom) announceRecoverableWork(editor);
@@ -324,7 +323,7 @@ std::unique_ptr<Host> makeWindowHost(SDL_Window* window, double rate) {
   std::unique_ptr<Presenter> presenter = makeSurfacePresenter(window);
   if (!presenter) presenter = makeRendererPresenter(window);
   if (!presenter) return nullptr;
-  return std::make_unique<SdlHost>(window, std::move(presenter), rate > 0 ? rate : kDefaultRate);
+  return std::make_unique<SdlHost>(window, std::move(presenter), passRate(rate));
 }
 
 }  // namespace vgasprite
