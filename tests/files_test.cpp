@@ -626,7 +626,7 @@ TEST_F(FilesTest, LadenAndSpeichernRunFromTheMenuRow) {
 
 // The whole pass: a click on "Speichern" saves what the thumbnails show.
 TEST_F(FilesTest, SpeichernThroughThePass) {
-  ::setenv("XDG_STATE_HOME", (dir_ / "state").c_str(), 1);
+  const test::ScopedEnv state("XDG_STATE_HOME", (dir_ / "state").string());
   paintPattern(editor.frames);
   editor.state.widgets.saveButton = {172, 440};
   host.passLimit = 1;

@@ -29,31 +29,8 @@ namespace fs = std::filesystem;
 using test::TestHost;
 
 using test::readWholeFileBytes;
+using test::ScopedEnv;
 using test::writeWholeFile;
-
-// Sets an environment variable for the life of the object and puts the old value back.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) {
-      ::setenv(name, value->c_str(), 1);
-    } else {
-      ::unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      ::setenv(name_, old_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 // A store in memory that counts its writes; the clock of its entries is set by the test.
 class MemoryStore final : public RecoveryStore {
@@ -109,14 +86,6 @@ FrameStore decoded(const std::vector<std::uint8_t>& bytes) {
   return frames;
 }
 
-bool sameFrames(const FrameStore& a, const FrameStore& b) {
-  for (int f = 1; f <= kSpriteFrames; ++f)
-    for (int x = 1; x <= kFrameSize; ++x)
-      for (int y = 1; y <= kFrameSize; ++y)
-        if (a.at(f, x, y) != b.at(f, x, y)) return false;
-  return true;
-}
-
 class RecoveryTest : public ::testing::Test {
  protected:
   fs::path copies() const { return root / "state" / "vgasprite" / "recovered"; }
@@ -165,7 +134,7 @@ TEST_F(RecoveryTest, PaintingThenEscKeepsTheFramesAsSaveWould) {
   const std::vector<std::uint8_t> bytes = readWholeFileBytes(files[0]);
   ASSERT_EQ(bytes.size(), kStripFileBytes);
   EXPECT_EQ(bytes[kStripHeaderBytes + 9000], 0x5A);
-  EXPECT_TRUE(sameFrames(decoded(bytes), editor.frames));
+  EXPECT_TRUE(sameSprite(decoded(bytes), editor.frames));
   // The note beside it names the folder the session worked in.
   fs::path note = files[0];
   note.replace_extension(".txt");
@@ -432,7 +401,7 @@ TEST_F(JournalTest, WritesChangedFramesAndNothingWhileNothingChanges) {
   pass();
   ASSERT_EQ(store->copyWrites, 1);
   const std::string entry = journal().currentEntry();
-  EXPECT_TRUE(sameFrames(decoded(store->items[entry].copy), editor.frames));
+  EXPECT_TRUE(sameSprite(decoded(store->items[entry].copy), editor.frames));
   EXPECT_EQ(parseRecoveryNote(store->items[entry].note).folder, "/work/sprites");
   for (int i = 0; i < 5; ++i) pass();
   EXPECT_EQ(store->copyWrites, 1) << "unchanged frames are not written again";

@@ -10,13 +10,13 @@
 #include <cstring>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "files/strip_file.h"
 #include "platform/canvas.h"
 #include "session/loop.h"
+#include "support/test_files.h"
 #include "window/sdl_beep.h"
 #include "window/sdl_keys.h"
 #include "window/sdl_pointer.h"
@@ -379,19 +379,16 @@ TEST(WindowDrop, ADroppedSpriteIsOpenedAsLoadOpensIt) {
     GTEST_SKIP() << "no offscreen video driver: " << SDL_GetError();
   SDL_Window* window = SDL_CreateWindow("vgasprite", 0, 0, 640, 480, SDL_WINDOW_HIDDEN);
   ASSERT_NE(window, nullptr) << SDL_GetError();
-  const fs::path folder = fs::path(VGASPRITE_TEST_OUTPUT_DIR) / "window_drop";
-  fs::remove_all(folder);
+  const fs::path folder = test::emptyTestFolder("window_drop");
   fs::create_directories(folder / "state");
-  setenv("XDG_STATE_HOME", (folder / "state").c_str(), 1);
+  const test::ScopedEnv state("XDG_STATE_HOME", (folder / "state").string());
   FrameStore sprite;
   for (int f = 1; f <= kSpriteFrames; ++f)
     for (int x = 1; x <= kFrameSize; ++x)
       for (int y = 1; y <= kFrameSize; ++y)
         sprite.at(f, x, y) = static_cast<std::int16_t>((f + x * y) % 16);
   const std::vector<std::uint8_t> bytes = stripFileFromFrames(sprite);
-  std::ofstream(folder / "ship.qba", std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()),
-             static_cast<std::streamsize>(bytes.size()));
+  test::writeWholeFile(folder / "ship.qba", bytes);
 
   int status = -1;
   FrameStore loaded;

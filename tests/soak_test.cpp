@@ -9,9 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <random>
@@ -22,6 +20,7 @@
 #include "files/strip_file.h"
 #include "session/loop.h"
 #include "support/screen_compare.h"
+#include "support/test_files.h"
 #include "support/test_host.h"
 
 namespace vgasprite {
@@ -35,17 +34,6 @@ constexpr int kDefaultPasses = 200'000;
 std::uint64_t envNumber(const char* name, std::uint64_t fallback) {
   const char* text = std::getenv(name);
   return text && *text ? std::strtoull(text, nullptr, 10) : fallback;
-}
-
-std::vector<std::uint8_t> readAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeAll(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
 }
 
 // TestHost, with a say in what is typed when the editor waits for a key and none is queued.
@@ -183,7 +171,7 @@ class Soak {
       odd.push_back(static_cast<std::uint8_t>(bytes()));
     fixtures_["broken.qba"] = broken;
     fixtures_["odd.qba"] = odd;
-    for (const auto& [name, content] : fixtures_) writeAll(folder_ / name, content);
+    for (const auto& [name, content] : fixtures_) test::writeWholeFile(folder_ / name, content);
   }
 
   bool chance(double p) { return std::uniform_real_distribution<double>(0, 1)(random_) < p; }
@@ -243,7 +231,7 @@ class Soak {
   void checkFolder(int pass) {
     for (const auto& entry : fs::directory_iterator(folder_)) {
       const std::string name = entry.path().filename().string();
-      const std::vector<std::uint8_t> bytes = readAll(entry.path());
+      const std::vector<std::uint8_t> bytes = test::readWholeFileBytes(entry.path());
       if (const auto fixture = fixtures_.find(name); fixture != fixtures_.end()) {
         if (bytes != fixture->second) fail(pass, name + " was changed");
         continue;
@@ -260,14 +248,6 @@ class Soak {
     }
   }
 
-  bool sameSprite(const FrameStore& a, const FrameStore& b) const {
-    for (int f = 1; f <= kSpriteFrames; ++f)
-      for (int x = 1; x <= kFrameSize; ++x)
-        for (int y = 1; y <= kFrameSize; ++y)
-          if (a.at(f, x, y) != b.at(f, x, y)) return false;
-    return true;
-  }
-
   // What the last prompt promised: the saved file holds the frames, or the frames are the file's.
   void checkPrompt(int pass) {
     if (!prompt_) return;
@@ -282,12 +262,14 @@ class Soak {
     }
     if (p.save) {
       FrameStore saved;
-      if (!framesFromStripFile(readAll(path), saved).ok() || !sameSprite(saved, p.frames))
+      if (!framesFromStripFile(test::readWholeFileBytes(path), saved).ok() ||
+          !sameSprite(saved, p.frames))
         fail(pass, "the saved " + path.filename().string() + " does not hold the frames");
       return;
     }
     FrameStore expected = p.frames;
-    const bool loads = fs::exists(path) && framesFromStripFile(readAll(path), expected).ok();
+    const bool loads =
+        fs::exists(path) && framesFromStripFile(test::readWholeFileBytes(path), expected).ok();
     if (!sameSprite(editor_->frames, expected))
       fail(pass, loads ? "Load did not bring the frames of " + path.filename().string()
                        : "a failed Load of " + path.filename().string() + " changed the frames");
@@ -419,15 +401,16 @@ TEST(Soak, RandomInputKeepsScreenStateAndFilesConsistent) {
   const fs::path output = fs::path(VGASPRITE_TEST_OUTPUT_DIR) / ("soak-" + std::to_string(seed));
   const fs::path folder = output / "files";
   fs::create_directories(output);
-  // The recovery copy at the end of the run goes into the build tree, not the home folder.
-  setenv("XDG_STATE_HOME", (output / "state").c_str(), 1);
   Soak soak(seed, folder);
   std::printf("soak: seed %llu (replay with VGASPRITE_SOAK_SEED=%llu)\n",
               static_cast<unsigned long long>(seed), static_cast<unsigned long long>(seed));
-  const fs::path before = fs::current_path();
-  fs::current_path(folder);  // typed names are relative to the current folder
-  const std::string failure = soak.run();
-  fs::current_path(before);
+  std::string failure;
+  {
+    // Typed names are relative to the current folder; the recovery copy at the end of the run
+    // goes into the build tree, not the home folder.
+    const test::InFolder here(folder, output / "state");
+    failure = soak.run();
+  }
   std::printf("soak:%s\n", soak.summary().c_str());
   EXPECT_EQ(failure, "");
 }

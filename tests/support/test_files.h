@@ -103,36 +103,53 @@ inline void writeWholeFile(const std::filesystem::path& path,
   writeWholeFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
+// Sets an environment variable (or, with no value, removes it) for the life of the object and
+// puts the old value back at its end.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::optional<std::string>& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value) {
+      ::setenv(name, value->c_str(), 1);
+    } else {
+      ::unsetenv(name);
+    }
+  }
+  ~ScopedEnv() {
+    if (old_) {
+      ::setenv(name_, old_->c_str(), 1);
+    } else {
+      ::unsetenv(name_);
+    }
+  }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
 // For its life the process works in `folder`, and with `state` its recovery copies go there
 // (XDG_STATE_HOME); both come back as they were at its end. For the script host run in process.
 class InFolder {
  public:
   explicit InFolder(const std::filesystem::path& folder,
                     const std::optional<std::filesystem::path>& state = std::nullopt)
-      : before_(std::filesystem::current_path()), state_(state.has_value()) {
-    if (state_) {
-      if (const char* old = std::getenv("XDG_STATE_HOME")) oldState_ = old;
-      ::setenv("XDG_STATE_HOME", state->c_str(), 1);
-    }
+      : before_(std::filesystem::current_path()) {
+    if (state) state_.emplace("XDG_STATE_HOME", state->string());
     std::filesystem::current_path(folder);
   }
   ~InFolder() {
     std::error_code code;
     std::filesystem::current_path(before_, code);
-    if (!state_) return;
-    if (oldState_) {
-      ::setenv("XDG_STATE_HOME", oldState_->c_str(), 1);
-    } else {
-      ::unsetenv("XDG_STATE_HOME");
-    }
   }
   InFolder(const InFolder&) = delete;
   InFolder& operator=(const InFolder&) = delete;
 
  private:
   std::filesystem::path before_;
-  bool state_;
-  std::optional<std::string> oldState_;
+  std::optional<ScopedEnv> state_;
 };
 
 // The text as one word of a shell command line.
