@@ -40,12 +40,6 @@ struct Outputs {
     for (int row = 1; row <= y; ++row) std::getline(lines, line);
     return line.at(static_cast<std::size_t>(x - 1));
   }
-  std::string stateLine(const std::string& name) const {
-    std::istringstream lines(state);
-    for (std::string line; std::getline(lines, line);)
-      if (line.rfind(name + " ", 0) == 0) return line;
-    return "(no " + name + ")";
-  }
 };
 
 Outputs run(const std::string& script, bool skipIdlePasses = false,
@@ -156,7 +150,7 @@ TEST(ComfortButtons, ShiftArrowsAndSpeedButtonsRepeatLikeAKey) {
     for (const RepeatCase& c : cases) {
       const std::string held = pass(c.passes) + at(600, 300) + pass();
       const Outputs faster = run(comfort(at(445, 208, "left") + held), skip);
-      EXPECT_EQ(faster.stateLine("speed"), "speed " + std::to_string(50 - c.actions))
+      EXPECT_EQ(test::stateLine(faster.state, "speed"), "speed " + std::to_string(50 - c.actions))
           << c.passes << " passes";
       // Thirty shifts to the left leave nothing of a frame; each repeat moves one column.
       const Outputs shifted = run(comfort(clickCell(30, 4) + at(170, 375, "left") + held), skip);
@@ -168,7 +162,7 @@ TEST(ComfortButtons, ShiftArrowsAndSpeedButtonsRepeatLikeAKey) {
   // A press that began elsewhere does not repeat on the arrow it is dragged onto.
   const Outputs dragged = run(comfort(at(600, 300, "left") + pass() + at(445, 208, "left") +
                                       pass(120) + at(600, 300) + pass()));
-  EXPECT_EQ(dragged.stateLine("speed"), "speed 50");
+  EXPECT_EQ(test::stateLine(dragged.state, "speed"), "speed 50");
 }
 
 // The repeat is counted in passes at the host's rate: at 60 passes a second, after 30 passes
@@ -398,7 +392,8 @@ TEST(ComfortUndo, TakesBackAndRedoesEveryKindOfChange) {
     ASSERT_TRUE(before.frames != after.frames) << c.name << ": the change changes nothing";
     const Outputs undone = run(comfort(c.setup + c.change + parked + "key ctrl+z\n" + pass()));
     EXPECT_SAME_FRAMES(undone, before, c.name);
-    EXPECT_EQ(undone.stateLine("currentFrame"), "currentFrame " + std::to_string(c.frameAfterUndo))
+    EXPECT_EQ(test::stateLine(undone.state, "currentFrame"),
+              "currentFrame " + std::to_string(c.frameAfterUndo))
         << c.name;
     for (const char* redo : {"ctrl+y", "ctrl+shift+z"}) {
       const Outputs redone = run(comfort(c.setup + c.change + parked + "key ctrl+z\n" + pass() +

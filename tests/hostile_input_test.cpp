@@ -27,14 +27,9 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
+using test::kindOf;
 using test::readWholeFile;
 using test::writeWholeFile;
-
-mode_t kindOf(const fs::path& path) {
-  struct stat info {};
-  if (::lstat(path.c_str(), &info) != 0) return 0;
-  return info.st_mode & S_IFMT;
-}
 
 // A palette PNG of 300 x 30 in the 16 colours, all colour 0 but the pixels given, whose
 // indices may lie beyond the 16 entries (libpng's own check of that is turned off to write it).
@@ -368,9 +363,7 @@ TEST(HostileInput, TableOfCases) {
       EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err.substr(0, 400);
     }
     c.check(folder, run);
-    for (const auto& entry : fs::recursive_directory_iterator(folder.path()))
-      EXPECT_NE(entry.path().filename().string().rfind(".vgasprite-", 0), 0u)
-          << "a temporary file was left behind: " << entry.path();
+    test::expectNoTemporaryLeft(folder.path());
     if (c.status != 0 && kindOf(folder / "out.qba") == S_IFREG)
       ADD_FAILURE() << "a failed command wrote its output";
   }

@@ -48,13 +48,6 @@ std::string framesText(const FrameStore& frames) {
   return text;
 }
 
-std::string lineOf(const std::string& text, const std::string& name) {
-  std::istringstream lines(text);
-  for (std::string line; std::getline(lines, line);)
-    if (line.rfind(name + " ", 0) == 0 || line == name) return line;
-  return "(no " + name + ")";
-}
-
 // Runs in `cwd`, as a user would from another folder.
 ScriptRun runIn(const fs::path& cwd, const std::string& script, const fs::path& open) {
   const test::InFolder in(cwd, cwd / "state");
@@ -82,8 +75,8 @@ TEST(OpenFile, TheFileOfAnotherFolderOpensAtTheFirstPassAndSaveWritesBesideIt) {
       << "opened before the first pass";
   EXPECT_EQ(readWholeFile(cwd / "opened.txt"), framesText(frames));
   const std::string state = readWholeFile(cwd / "opened.txt.state");
-  EXPECT_EQ(lineOf(state, "fileName"), "fileName ship");
-  EXPECT_EQ(lineOf(state, "currentFrame"), "currentFrame 1");
+  EXPECT_EQ(test::stateLine(state, "fileName"), "fileName ship");
+  EXPECT_EQ(test::stateLine(state, "currentFrame"), "currentFrame 1");
 
   // Save typed "copy": written into the sprite's folder, none in the folder of the run.
   EXPECT_EQ(fileNames(sprites), (std::vector<std::string>{"copy.qba", "ship.qba"}));

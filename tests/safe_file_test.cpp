@@ -34,6 +34,7 @@ constexpr uid_t kNobody = 65534;
 
 Bytes bytesOf(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
+using test::kindOf;
 using test::readWholeFileBytes;
 using test::writeWholeFile;
 
@@ -56,12 +57,6 @@ bool asNobody(const std::function<bool()>& body) {
   int status = 0;
   ::waitpid(child, &status, 0);
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-mode_t kindOf(const fs::path& path) {
-  struct stat info {};
-  if (::lstat(path.c_str(), &info) != 0) return 0;
-  return info.st_mode & S_IFMT;
 }
 
 // --- The writer -----------------------------------------------------------------------------
@@ -268,9 +263,7 @@ TEST(SafeFile, WriterTableOfTargets) {
       EXPECT_TRUE(result.ok()) << result.message();
     }
     c.check(folder, result);
-    for (const auto& entry : fs::recursive_directory_iterator(folder.path()))
-      EXPECT_NE(entry.path().filename().string().rfind(".vgasprite-", 0), 0u)
-          << "a temporary file was left behind: " << entry.path();
+    test::expectNoTemporaryLeft(folder.path());
   }
   EXPECT_GT(ran, 10);
 }
@@ -382,9 +375,7 @@ TEST(SafeFile, AFullFileSystemKeepsTheOldFile) {
   EXPECT_EQ(result.failedStep, FileStep::Write) << result.message();
   EXPECT_NE(result.message().find("No space left"), std::string::npos) << result.message();
   EXPECT_EQ(readWholeFileBytes(small / "old.qba"), bytesOf(kOld));
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(small)) names.push_back(entry.path().filename());
-  EXPECT_EQ(names, std::vector<std::string>{"old.qba"});
+  EXPECT_EQ(test::fileNames(small), std::vector<std::string>{"old.qba"});
   ::umount(small.c_str());
 }
 

@@ -28,13 +28,6 @@ using test::writeWholeFile;
 // A fresh, empty folder for the test's outputs.
 fs::path outputFolder() { return test::emptyTestFolder("script_host"); }
 
-std::string lineOf(const std::string& text, const std::string& name) {
-  std::istringstream lines(text);
-  for (std::string line; std::getline(lines, line);)
-    if (line.rfind(name + " ", 0) == 0) return line;
-  return "(no " + name + ")";
-}
-
 // Runs the script with its paths relative to the folder.
 ScriptRun runIn(const fs::path& folder, const std::string& script, PassHandlers& handlers) {
   const test::InFolder in(folder, folder);  // a recovery copy would land here
@@ -114,10 +107,8 @@ TEST(ScriptErrors, AnOutputThatCannotBeWrittenStopsTheRunAndLeavesNothing) {
   }
   EXPECT_TRUE(fs::is_directory(folder / "taken"));
   EXPECT_TRUE(fs::is_empty(folder / "taken"));
-  std::vector<std::string> left;
-  for (const auto& entry : fs::directory_iterator(folder))
-    left.push_back(entry.path().filename().string());
-  EXPECT_EQ(left, std::vector<std::string>{"taken"}) << "no temporary file stays behind";
+  EXPECT_EQ(test::fileNames(folder), std::vector<std::string>{"taken"})
+      << "no temporary file stays behind";
 }
 
 // A failed command ends the editor as every other ending does: the unsaved frames are kept, and
@@ -173,8 +164,8 @@ TEST(ScriptOutputs, DumpBeforeTheFirstPassIsTheStartUpScreen) {
                          reinterpret_cast<const std::uint8_t*>(dump.data())));
   const std::string state = readWholeFile(folder / "start.txt");
   EXPECT_EQ(state.rfind("currentFrame 1\ncurrentColour 15\nstartFrame 1\nendFrame 10\n", 0), 0u);
-  EXPECT_EQ(lineOf(state, "mouseX"), "mouseX 10");
-  EXPECT_EQ(lineOf(state, "pointTool"), "pointTool 1");
+  EXPECT_EQ(test::stateLine(state, "mouseX"), "mouseX 10");
+  EXPECT_EQ(test::stateLine(state, "pointTool"), "pointTool 1");
 }
 
 TEST(ScriptOutputs, TheFirstPassOverAGridCell) {
@@ -275,9 +266,9 @@ TEST(ScriptTiming, PassRunsItsTicksAndEachBatchComesBetweenPasses) {
   const ScriptRun run =
       runIn(folder, "state s0.txt\npass 5\nstate s5.txt\npass\nstate s6.txt\n", handlers);
   ASSERT_EQ(run.status, 0) << run.error;
-  EXPECT_EQ(lineOf(readWholeFile(folder / "s0.txt"), "anchorX"), "anchorX 0");
-  EXPECT_EQ(lineOf(readWholeFile(folder / "s5.txt"), "anchorX"), "anchorX 5");
-  EXPECT_EQ(lineOf(readWholeFile(folder / "s6.txt"), "anchorX"), "anchorX 6");
+  EXPECT_EQ(test::stateLine(readWholeFile(folder / "s0.txt"), "anchorX"), "anchorX 0");
+  EXPECT_EQ(test::stateLine(readWholeFile(folder / "s5.txt"), "anchorX"), "anchorX 5");
+  EXPECT_EQ(test::stateLine(readWholeFile(folder / "s6.txt"), "anchorX"), "anchorX 6");
 }
 
 TEST(ScriptTiming, TheDriverRangeAndTheClampApply) {
@@ -299,10 +290,10 @@ TEST(ScriptTiming, TheDriverRangeAndTheClampApply) {
     const ScriptRun run = runIn(folder, std::string(c.mouse) + "\npass\nstate s.txt\n");
     ASSERT_EQ(run.status, 0) << run.error;
     const std::string state = readWholeFile(folder / "s.txt");
-    EXPECT_EQ(lineOf(state, "mouseX"), c.x) << c.mouse;
-    EXPECT_EQ(lineOf(state, "mouseY"), c.y) << c.mouse;
-    EXPECT_EQ(lineOf(state, "leftButton"), c.left) << c.mouse;
-    EXPECT_EQ(lineOf(state, "rightButton"), c.right) << c.mouse;
+    EXPECT_EQ(test::stateLine(state, "mouseX"), c.x) << c.mouse;
+    EXPECT_EQ(test::stateLine(state, "mouseY"), c.y) << c.mouse;
+    EXPECT_EQ(test::stateLine(state, "leftButton"), c.left) << c.mouse;
+    EXPECT_EQ(test::stateLine(state, "rightButton"), c.right) << c.mouse;
   }
 }
 
@@ -379,8 +370,9 @@ TEST(ScriptTiming, ABlockingWaitRunsTheNextCommandsAndItsPassesTakeNoTicks) {
                               handlers);
   ASSERT_EQ(run.status, 0) << run.error;
   const std::string state = readWholeFile(folder / "after.txt");
-  EXPECT_EQ(lineOf(state, "fileName"), "fileName abc");
-  EXPECT_EQ(lineOf(state, "anchorX"), "anchorX 3") << "the rest of pass 3 ran after the wait";
+  EXPECT_EQ(test::stateLine(state, "fileName"), "fileName abc");
+  EXPECT_EQ(test::stateLine(state, "anchorX"), "anchorX 3")
+      << "the rest of pass 3 ran after the wait";
   test::ReferenceScreen expected;  // the start-up noise and the prompt
   const std::vector<std::uint8_t> noise = test::referenceNoise(1);
   for (int x = 400, n = 0; x <= 430; ++x)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -47,6 +48,31 @@ inline std::vector<std::string> fileNames(const std::filesystem::path& folder) {
     names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
+}
+
+// The line of a state file (the script host's `state`) that names `name`: "NAME VALUE", or NAME
+// alone when the value is empty; "(no NAME)" when there is none.
+inline std::string stateLine(const std::string& text, const std::string& name) {
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind(name + " ", 0) == 0 || line == name) return line;
+  return "(no " + name + ")";
+}
+
+// The kind of file at the path itself, links not followed (S_IFREG, S_IFLNK, ...); 0 when
+// there is none.
+inline mode_t kindOf(const std::filesystem::path& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return 0;
+  return info.st_mode & S_IFMT;
+}
+
+// Fails the test for every temporary file of a safe write (".vgasprite-*") left in the folder
+// or below it.
+inline void expectNoTemporaryLeft(const std::filesystem::path& folder) {
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+    EXPECT_NE(entry.path().filename().string().rfind(".vgasprite-", 0), 0u)
+        << "a temporary file was left behind: " << entry.path();
 }
 
 // A fresh folder under the system's temporary folder, "vgasprite-PURPOSE-XXXXXX", removed with
