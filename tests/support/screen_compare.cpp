@@ -86,7 +86,7 @@ std::vector<std::string> hexRows(const Canvas& canvas, int x1, int y1, int x2, i
     const std::vector<std::string> rows = hexRows(canvas, x1, y1, x2, y2);
     for (int y = y1; y <= y2; ++y) {
       std::string row;
-      for (int x = x1; x <= x2; ++x) row += "0123456789abcdef"[at(x, y) & 15];
+      for (int x = x1; x <= x2; ++x) row += hexDigit(at(x, y));
       out << "  " << row << " | " << rows[static_cast<std::size_t>(y - y1)] << '\n';
     }
   }
