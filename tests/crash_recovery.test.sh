@@ -32,9 +32,12 @@ x_fail_label="FAIL (seed $seed)"
 export XDG_STATE_HOME="$work/state"
 copies="$XDG_STATE_HOME/vgasprite/recovered"
 
+write_picture_module
 # Frame 1 as the window shows it (grid cells in colour 15) against the newest copy.
 cat >"$work/check.py" <<'PY'
-import glob, os, struct, sys
+import glob, os, sys
+
+from xwd import read_xwd_header, xwd_value
 
 def copy_colour(data, x, y):
     """Frame 1, cell (x, y) of a .qba: the strip image's planes, 41 bytes a plane row."""
@@ -48,34 +51,24 @@ def copy_colour(data, x, y):
 def white_cells(xwd_path):
     """The grid cells the window shows white; the window shows the canvas at scale 1. Each cell
     is read 3 pixels up and left of its centre, where no arm of the pointer ever lies."""
-    data = open(xwd_path, 'rb').read()
-    h = struct.unpack('>25I', data[:100])
-    header_size, width, height, byte_order, bpp, bpl, ncolors = h[0], h[4], h[5], h[7], h[11], h[12], h[19]
-    if bpp != 32 or width < 640 or height < 480:
-        sys.exit('capture: %dx%d at %d bits, expected 640x480 at 32' % (width, height, bpp))
-    base = header_size + 12 * ncolors
-    order = '<' if byte_order == 0 else '>'
+    data, h = read_xwd_header(xwd_path)
+    if h.bits != 32 or h.width < 640 or h.height < 480:
+        sys.exit('capture: %dx%d at %d bits, expected 640x480 at 32' % (h.width, h.height, h.bits))
     cells = []
     for y in range(1, 31):
         for x in range(1, 31):
-            value = struct.unpack_from(order + 'I', data, base + (12 * y - 3) * bpl + (12 * x - 3) * 4)[0]
-            if value & 0xFFFFFF == 0xFFFFFF:
+            if xwd_value(data, h, 12 * x - 3, 12 * y - 3) & 0xFFFFFF == 0xFFFFFF:
                 cells.append((x, y))
     return cells
 
 def notice_pixels(xwd_path):
     """Pixels in colour 4 (170, 0, 0) in the info panel's rows 17 to 21, where the window's
     start says that unsaved work can be recovered."""
-    data = open(xwd_path, 'rb').read()
-    h = struct.unpack('>25I', data[:100])
-    header_size, byte_order, bpl, ncolors = h[0], h[7], h[12], h[19]
-    base = header_size + 12 * ncolors
-    order = '<' if byte_order == 0 else '>'
+    data, h = read_xwd_header(xwd_path)
     count = 0
     for y in range(16 * 16, 21 * 16):
         for x in range(472, 632):
-            value = struct.unpack_from(order + 'I', data, base + y * bpl + x * 4)[0]
-            count += value & 0xFFFFFF == 0xAA0000
+            count += xwd_value(data, h, x, y) & 0xFFFFFF == 0xAA0000
     return count
 
 command = sys.argv[1]

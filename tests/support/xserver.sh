@@ -181,35 +181,47 @@ capture() {  # FILE: the window's picture
 }
 
 # For a script's own checks of captures in Python: $work/xwd.py, next to the script's helpers,
-# with read_xwd (a capture as rows of (r, g, b)), write_png and the 16 colours of the screen.
+# with read_xwd (a capture as rows of (r, g, b)), read_xwd_header and xwd_value (its header and
+# a pixel's raw value, for checks that look at a few pixels), write_png and the 16 colours of the
+# screen.
 write_picture_module() {
   cat >"$work/xwd.py" <<'PY'
-import struct, sys, zlib
+import collections, struct, sys, zlib
 
 # The 16 colours of the editor screen.
 PALETTE = [(0, 0, 0), (0, 0, 170), (0, 170, 0), (0, 170, 170), (170, 0, 0), (170, 0, 170),
            (170, 85, 0), (170, 170, 170), (85, 85, 85), (85, 85, 255), (85, 255, 85),
            (85, 255, 255), (255, 85, 85), (255, 85, 255), (255, 255, 85), (255, 255, 255)]
 
-def read_xwd(path):
-    """An xwd ZPixmap of a TrueColor or DirectColor window as rows of (r, g, b)."""
+XwdHeader = collections.namedtuple(
+    'XwdHeader', 'format width height order bits line masks pixels')
+
+def read_xwd_header(path):
+    """A capture's bytes and its header: the pixmap format and size, the byte order of a pixel
+    value ('<' or '>', for struct), bits a pixel, bytes a row, the colour masks and where the
+    pixels begin."""
     data = open(path, 'rb').read()
     h = struct.unpack('>25I', data[:100])
-    header_size, fmt, width, height = h[0], h[2], h[4], h[5]
-    byte_order, bpp, bpl = h[7], h[11], h[12]
-    masks, ncolors = h[14:17], h[19]
-    if fmt != 2 or bpp != 32:
-        sys.exit('xwd: expected a 32-bit ZPixmap, got format %d, %d bits' % (fmt, bpp))
-    pixels = data[header_size + 12 * ncolors:]
-    order = '<' if byte_order == 0 else '>'
-    shifts = [(m & -m).bit_length() - 1 for m in masks]
+    return data, XwdHeader(format=h[2], width=h[4], height=h[5], order='<' if h[7] == 0 else '>',
+                           bits=h[11], line=h[12], masks=h[14:17], pixels=h[0] + 12 * h[19])
+
+def xwd_value(data, header, x, y):
+    """The raw value of the pixel at (x, y), from 0, of a 32-bit capture."""
+    return struct.unpack_from(header.order + 'I', data, header.pixels + y * header.line + x * 4)[0]
+
+def read_xwd(path):
+    """An xwd ZPixmap of a TrueColor or DirectColor window as rows of (r, g, b)."""
+    data, h = read_xwd_header(path)
+    if h.format != 2 or h.bits != 32:
+        sys.exit('xwd: expected a 32-bit ZPixmap, got format %d, %d bits' % (h.format, h.bits))
+    shifts = [(m & -m).bit_length() - 1 for m in h.masks]
     # The pixel values are the colours themselves; a DirectColor map is the identity ramp and is
     # not installed without a window manager, so it is not looked at.
     rows = []
-    for y in range(height):
-        row = struct.unpack_from('%s%dI' % (order, width), pixels, y * bpl)
-        rows.append([tuple((v & m) >> s for m, s in zip(masks, shifts)) for v in row])
-    return width, height, rows
+    for y in range(h.height):
+        row = struct.unpack_from('%s%dI' % (h.order, h.width), data, h.pixels + y * h.line)
+        rows.append([tuple((v & m) >> s for m, s in zip(h.masks, shifts)) for v in row])
+    return h.width, h.height, rows
 
 def write_png(path, width, height, rgb_rows):
     raw = b''.join(b'\0' + bytes(c for p in row for c in p) for row in rgb_rows)
