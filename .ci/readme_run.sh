@@ -8,11 +8,6 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 # shellcheck source=tests/support/xserver.sh
 source "$root/tests/support/xserver.sh"
 x_begin readme_run
-fail() {
-  echo "readme_run: FAIL: $*" >&2
-  [ -s "$work/editor.log" ] && sed 's/^/  /' "$work/editor.log" >&2
-  exit 1
-}
 
 cd "$work"
 version=$(bash "$root/scripts/run.sh" --version 2>"$work/build.log") || {
