@@ -1,12 +1,11 @@
 // Save and Load of a full sprite: the pure encode and decode, the editor's strip file on disk
 // (with its flush to disk), and the whole menu commands with their file list and prompt.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <deque>
-#include <filesystem>
 #include <string>
 
+#include "bench_support.h"
 #include "core/editor.h"
 #include "files/commands.h"
 #include "files/strip_file.h"
@@ -17,7 +16,8 @@
 namespace vgasprite {
 namespace {
 
-namespace fs = std::filesystem;
+using bench::paintFull;
+using bench::ScratchFolder;
 
 class BenchHost : public NullHost {
  public:
@@ -25,31 +25,6 @@ class BenchHost : public NullHost {
     for (const char ch : text) keys.emplace_back(1, ch);
     keys.emplace_back("\r");
   }
-};
-
-void paintFull(FrameStore& frames) {
-  for (int f = 1; f <= kSpriteFrames; ++f)
-    for (int x = 1; x <= kFrameSize; ++x)
-      for (int y = 1; y <= kFrameSize; ++y)
-        frames.at(f, x, y) = static_cast<std::int16_t>((f * 7 + x * 3 + y * 5 + x * y) % 16);
-}
-
-// A scratch folder as the current folder for the benchmarks that touch the disk.
-class ScratchFolder {
- public:
-  ScratchFolder() : old_(fs::current_path()) {
-    char name[] = "/tmp/vgasprite_files_bench.XXXXXX";
-    if (::mkdtemp(name)) path_ = name;
-    fs::current_path(path_);
-  }
-  ~ScratchFolder() {
-    fs::current_path(old_);
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-
- private:
-  fs::path old_, path_;
 };
 
 void BM_EncodeFrames(benchmark::State& state) {
@@ -72,7 +47,7 @@ void BM_DecodeFile(benchmark::State& state) {
 BENCHMARK(BM_DecodeFile);
 
 void BM_SaveStripFile(benchmark::State& state) {
-  ScratchFolder folder;
+  const ScratchFolder folder(ScratchFolder::Enter::Yes);
   BenchHost host;
   Editor editor(host);
   paintFull(editor.frames);
@@ -86,7 +61,7 @@ void BM_SaveStripFile(benchmark::State& state) {
 BENCHMARK(BM_SaveStripFile)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadStripFile(benchmark::State& state) {
-  ScratchFolder folder;
+  const ScratchFolder folder(ScratchFolder::Enter::Yes);
   BenchHost host;
   Editor editor(host);
   paintFull(editor.frames);
@@ -102,7 +77,7 @@ BENCHMARK(BM_LoadStripFile)->Unit(benchmark::kMicrosecond);
 
 // The menu commands as a user runs them: file list, prompt, the file, the redraws.
 void BM_SaveAndLoadSprite(benchmark::State& state) {
-  ScratchFolder folder;
+  const ScratchFolder folder(ScratchFolder::Enter::Yes);
   BenchHost host;
   Editor editor(host);
   paintFull(editor.frames);

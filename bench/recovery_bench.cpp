@@ -2,13 +2,13 @@
 // the figure that decides whether the journal is visible), and one write of the copy as the
 // journal's own thread does it (encode, write, flush to disk, rename).
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <deque>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "bench_support.h"
 #include "core/editor.h"
 #include "files/strip_file.h"
 #include "platform/null_host.h"
@@ -18,27 +18,12 @@
 namespace vgasprite {
 namespace {
 
-namespace fs = std::filesystem;
-
-void paintFull(FrameStore& frames) {
-  forEachSpriteCell([&](int f, int x, int y) {
-    frames.at(f, x, y) = static_cast<std::int16_t>((f + x * 3 + y * 7) % 16);
-  });
-}
-
-// A folder of its own under the temporary folder, removed at the end.
-struct ScratchFolder {
-  ScratchFolder() {
-    std::string pattern = (fs::temp_directory_path() / "vgasprite-bench-XXXXXX").string();
-    path = ::mkdtemp(pattern.data());
-  }
-  ~ScratchFolder() { fs::remove_all(path); }
-  fs::path path;
-};
+using bench::paintFull;
+using bench::ScratchFolder;
 
 // A pass that changed no frame: the compare with the frames the journal saw last.
 void BM_JournalPassUnchanged(benchmark::State& state) {
-  ScratchFolder folder;
+  const ScratchFolder folder;
   NullHost host;
   Editor editor(host);
   paintFull(editor.frames);
@@ -53,7 +38,7 @@ BENCHMARK(BM_JournalPassUnchanged);
 // stored frames and the snapshot handed to the journal's thread. The thread writes at most once
 // a second, so this measures the editor's side only.
 void BM_JournalPassChanged(benchmark::State& state) {
-  ScratchFolder folder;
+  const ScratchFolder folder;
   NullHost host;
   Editor editor(host);
   paintFull(editor.frames);
@@ -68,7 +53,7 @@ BENCHMARK(BM_JournalPassChanged);
 
 // One write of the copy as the journal's thread makes it, to the temporary folder's disk.
 void BM_JournalCopyWrite(benchmark::State& state) {
-  ScratchFolder folder;
+  const ScratchFolder folder;
   const std::unique_ptr<RecoveryStore> store = folderRecoveryStore(folder.path);
   FrameStore frames;
   paintFull(frames);
