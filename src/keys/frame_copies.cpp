@@ -76,7 +76,7 @@ void columnPassKey(Editor& editor) {
     s.at(f, kFrameSize - x, y) = s.at(f, x, y);
     s.at(f, x, y) = 0;
   });
-  forEachCell([&](int x, int y) { writeCell(editor, f, x, y, s.at(f, x, y)); });
+  redrawGrid(editor);
   showPointer(editor);
 }
 
