@@ -11,8 +11,6 @@ namespace vgasprite {
 
 namespace {
 
-constexpr int kBoxX = kPreviewX1, kBoxY = kPreviewY1;
-
 void noiseFiveTimes(Editor& editor) {
   for (int i = 0; i < 5; ++i) fillPreviewNoise(editor);
 }
@@ -40,7 +38,7 @@ void handlePreviewButtons(Editor& editor) {
   if (leftButtonActs(editor, s.widgets.playButton, kHitZones.playButton.x,
                      kHitZones.playButton.y)) {
     noiseFiveTimes(editor);
-    editor.canvas.fillBox(kBoxX, kBoxY, kBoxX + 30, kBoxY + 30, 0);
+    editor.canvas.fillBox(kPreviewX1, kPreviewY1, kPreviewX2, kPreviewY2, 0);
     s.animationPaused = 0;
     s.previewFrame = s.startFrame;
     s.animationTick = 10;
@@ -80,7 +78,7 @@ void previewTick(Editor& editor) {
   // The box lies on the screen and the buffer holds what was just captured.
   if (captureImage(editor.canvas, left, kThumbnailTop + 1, left + 30, kThumbnailBottom - 1,
                    s.previewBuffer) == ImageStatus::Ok)
-    (void)pasteImage(editor.canvas, kBoxX, kBoxY, s.previewBuffer, PasteAction::Copy);
+    (void)pasteImage(editor.canvas, kPreviewX1, kPreviewY1, s.previewBuffer, PasteAction::Copy);
   s.stepRequested = 0.0f;
 }
 

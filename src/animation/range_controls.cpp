@@ -14,15 +14,11 @@ namespace {
 
 constexpr int kSlotColour = 8, kStartColour = 1, kEndColour = 14;
 
-void fillSlot(Editor& editor, int frame, int colour) {
-  fillMarkerSlot(editor.canvas, frame, colour);
-}
-
 // Every slot but the one of `kept` in the plain colour, then slot `frame` in `colour`.
 void repaintSlots(Editor& editor, int kept, int frame, int colour) {
   for (int f = 1; f <= kSpriteFrames; ++f)
-    if (f != kept) fillSlot(editor, f, kSlotColour);
-  fillSlot(editor, frame, colour);
+    if (f != kept) fillMarkerSlot(editor.canvas, f, kSlotColour);
+  fillMarkerSlot(editor.canvas, frame, colour);
 }
 
 void refuseWhileRunning(Editor& editor) {

@@ -13,14 +13,6 @@ namespace vgasprite {
 
 namespace {
 
-void nestedFrame(Editor& editor, int x1, int y1, int x2, int y2, int inner, int middle, int outer) {
-  drawBevel(editor.canvas, x1, y1, x2, y2, inner, middle, outer);
-}
-
-void markerSlot(Editor& editor, int frame, int colour) {
-  fillMarkerSlot(editor.canvas, frame, colour);
-}
-
 void printAt(Editor& editor, int row, int column, std::string_view cp437) {
   editor.canvas.setCursor(row, column);
   editor.canvas.printText(cp437, LineBreak::Yes);
@@ -48,7 +40,7 @@ void drawPalette(Editor& editor) {
 void drawHelpButton(Editor& editor) {
   Canvas& canvas = editor.canvas;
   canvas.fillBox(602, 430, 622, 450, 14);
-  nestedFrame(editor, 602, 430, 622, 450, 4, 7, 8);
+  drawBevel(canvas, 602, 430, 622, 450, 4, 7, 8);
   canvas.setTextColour(4);
   printAt(editor, 28, 77, "?");
   canvas.setTextColour(15);
@@ -69,14 +61,14 @@ void drawChrome(Editor& editor) {
 
   for (int f = 1; f <= kSpriteFrames; ++f) {  // 2
     outlineThumbnail(canvas, f, 15);
-    markerSlot(editor, f, 8);
+    fillMarkerSlot(canvas, f, 8);
   }
 
-  markerSlot(editor, s.startFrame, 1);  // 3
-  markerSlot(editor, static_cast<int>(std::nearbyint(s.endFrame)), 14);
+  fillMarkerSlot(canvas, s.startFrame, 1);  // 3
+  fillMarkerSlot(canvas, static_cast<int>(std::nearbyint(s.endFrame)), 14);
 
-  nestedFrame(editor, kPreviewX1 - 1, kPreviewY1 - 1, kPreviewX2 + 1, kPreviewY2 + 1, 15, 7,
-              8);  // 4
+  drawBevel(canvas, kPreviewX1 - 1, kPreviewY1 - 1, kPreviewX2 + 1, kPreviewY2 + 1, 15, 7,
+            8);  // 4
 
   w.leftArrow = at.leftArrow;  // 5
   drawLeftArrow(editor);
@@ -148,7 +140,7 @@ void drawChrome(Editor& editor) {
   w.helpButton = at.helpButton;  // 12
   drawHelpButton(editor);
 
-  nestedFrame(editor, 465, 3, 637, 477, 15, 7, 8);  // 13
+  drawBevel(canvas, 465, 3, 637, 477, 15, 7, 8);  // 13
 
   drawColourSwatch(editor);  // 14
 
