@@ -2,6 +2,7 @@
 #include "session/loop.h"
 
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 #include "editing/history.h"
@@ -112,9 +113,9 @@ int runEditor(Editor& editor, PassHandlers& handlers) {
   EditorState& s = editor.state;
   int status = 0;
   std::string storeError;
-  const std::optional<std::filesystem::path> state = stateFolder(storeError);
+  std::unique_ptr<RecoveryStore> store = stateStore(storeError);
   std::error_code code;
-  RecoveryJournal journal(state ? folderRecoveryStore(*state) : nullptr, storeError,
+  RecoveryJournal journal(std::move(store), storeError,
                           std::filesystem::current_path(code).string());
   const FrameListenerScope listening(editor, journal);
   try {
