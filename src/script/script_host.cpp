@@ -11,6 +11,7 @@
 #include <new>
 
 #include "core/editor.h"
+#include "platform/pointer_tracker.h"
 #include "platform/safe_file.h"
 #include "script/script_host_outputs.h"
 #include "session/loop.h"
@@ -40,25 +41,20 @@ class ScriptHost : public Host {
   std::int16_t mouseReset() override {
     reachedOut_ = true;
     // A reset driver reports the whole screen until the editor sets its range.
-    rangeX1_ = rangeY1_ = 0;
-    rangeX2_ = static_cast<std::int16_t>(canvas_ ? canvas_->width() - 1 : 639);
-    rangeY2_ = static_cast<std::int16_t>(canvas_ ? canvas_->height() - 1 : 479);
+    range_ = {0, 0, canvas_ ? canvas_->width() - 1 : 639, canvas_ ? canvas_->height() - 1 : 479};
     return driverPresent_ ? kMouseDriverPresent : 0;
   }
 
   MouseStatus mouseStatus() override {
     MouseStatus status = mouse_;
-    status.x = std::clamp(status.x, rangeX1_, rangeX2_);
-    status.y = std::clamp(status.y, rangeY1_, rangeY2_);
+    status.x = static_cast<std::int16_t>(std::clamp<int>(status.x, range_.x1, range_.x2));
+    status.y = static_cast<std::int16_t>(std::clamp<int>(status.y, range_.y1, range_.y2));
     return status;
   }
 
   void mouseSetRange(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) override {
     reachedOut_ = true;
-    rangeX1_ = std::min(x1, x2);
-    rangeX2_ = std::max(x1, x2);
-    rangeY1_ = std::min(y1, y2);
-    rangeY2_ = std::max(y1, y2);
+    range_ = orderedRange(x1, y1, x2, y2);
   }
 
   std::string readKey() override { return takeNextKey(keys_); }
@@ -169,7 +165,7 @@ class ScriptHost : public Host {
   std::int64_t ticksLeft_ = 0;
   bool driverPresent_ = true;
   MouseStatus mouse_;  // (0, 0), no button, until the first mouse command
-  std::int16_t rangeX1_ = 0, rangeY1_ = 0, rangeX2_ = 639, rangeY2_ = 479;
+  PointerRange range_;
   std::deque<std::string> keys_;
   const Canvas* canvas_ = nullptr;
   Editor* editor_ = nullptr;
