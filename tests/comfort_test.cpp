@@ -178,7 +178,7 @@ TEST(ComfortButtons, RepeatFollowsThePassRate) {
   std::vector<int> acted;
   for (int pass = 0; pass < 50; ++pass) {
     notePointerRead(editor);
-    if (leftButtonActs(editor, editor.state.widgets.fasterButton, 5, 5, Repeat::Yes))
+    if (leftButtonActs(editor, editor.state.widgets.fasterButton, HitZone{5, 5}, Repeat::Yes))
       acted.push_back(pass);
   }
   EXPECT_EQ(acted, (std::vector<int>{0, 30, 36, 42, 48}));

@@ -19,14 +19,12 @@ void noiseFiveTimes(Editor& editor) {
 
 void handleSpeedButtons(Editor& editor) {
   EditorState& s = editor.state;
-  if (leftButtonActs(editor, s.widgets.fasterButton, kHitZones.fasterButton.x,
-                     kHitZones.fasterButton.y, Repeat::Yes)) {
+  if (leftButtonActs(editor, s.widgets.fasterButton, kHitZones.fasterButton, Repeat::Yes)) {
     --s.speed;
     if (s.speed < 2) s.speed = 2;
     printSpeedReadout(editor);
   }
-  if (leftButtonActs(editor, s.widgets.slowerButton, kHitZones.slowerButton.x,
-                     kHitZones.slowerButton.y, Repeat::Yes)) {
+  if (leftButtonActs(editor, s.widgets.slowerButton, kHitZones.slowerButton, Repeat::Yes)) {
     ++s.speed;
     if (s.speed > 99) s.speed = 99;
     printSpeedReadout(editor);
@@ -35,8 +33,7 @@ void handleSpeedButtons(Editor& editor) {
 
 void handlePreviewButtons(Editor& editor) {
   EditorState& s = editor.state;
-  if (leftButtonActs(editor, s.widgets.playButton, kHitZones.playButton.x,
-                     kHitZones.playButton.y)) {
+  if (leftButtonActs(editor, s.widgets.playButton, kHitZones.playButton)) {
     noiseFiveTimes(editor);
     editor.canvas.fillBox(kPreviewX1, kPreviewY1, kPreviewX2, kPreviewY2, 0);
     s.animationPaused = 0;
@@ -48,15 +45,13 @@ void handlePreviewButtons(Editor& editor) {
     (void)editor.host.readKey();
     showPointer(editor);
   }
-  if (leftButtonActs(editor, s.widgets.stopButton, kHitZones.stopButton.x,
-                     kHitZones.stopButton.y)) {
+  if (leftButtonActs(editor, s.widgets.stopButton, kHitZones.stopButton)) {
     noiseFiveTimes(editor);
     s.previewFrame = 0;
     s.animationTick = 10;
     s.animationRunning = 0;
   }
-  if (leftButtonActs(editor, s.widgets.pauseButton, kHitZones.pauseButton.x,
-                     kHitZones.pauseButton.y)) {
+  if (leftButtonActs(editor, s.widgets.pauseButton, kHitZones.pauseButton)) {
     if (s.animationPaused == 0) {
       s.animationPaused = 1;
       s.stepRequested = 0.0f;

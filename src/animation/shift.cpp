@@ -38,13 +38,13 @@ void shiftFrame(Editor& editor, ShiftDirection direction) {
 
 void handleShiftButtons(Editor& editor) {
   const WidgetCentres& w = editor.state.widgets;
-  if (leftButtonActs(editor, w.leftArrow, kHitZones.arrow.x, kHitZones.arrow.y, Repeat::Yes))
+  if (leftButtonActs(editor, w.leftArrow, kHitZones.arrow, Repeat::Yes))
     shiftFrame(editor, ShiftDirection::Left);
-  if (leftButtonActs(editor, w.rightArrow, kHitZones.arrow.x, kHitZones.arrow.y, Repeat::Yes))
+  if (leftButtonActs(editor, w.rightArrow, kHitZones.arrow, Repeat::Yes))
     shiftFrame(editor, ShiftDirection::Right);
-  if (leftButtonActs(editor, w.upArrow, kHitZones.arrow.x, kHitZones.arrow.y, Repeat::Yes))
+  if (leftButtonActs(editor, w.upArrow, kHitZones.arrow, Repeat::Yes))
     shiftFrame(editor, ShiftDirection::Up);
-  if (leftButtonActs(editor, w.downArrow, kHitZones.arrow.x, kHitZones.arrow.y, Repeat::Yes))
+  if (leftButtonActs(editor, w.downArrow, kHitZones.arrow, Repeat::Yes))
     shiftFrame(editor, ShiftDirection::Down);
 }
 

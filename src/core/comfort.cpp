@@ -76,16 +76,15 @@ bool pressBegins(const Editor& editor, const ButtonPress& press) {
   return !editor.comfort() || press.began;
 }
 
-bool leftButtonActs(const Editor& editor, WidgetCentre centre, int tx, int ty, Repeat repeat) {
+bool leftButtonActs(const Editor& editor, WidgetCentre centre, HitZone zone, Repeat repeat) {
   const EditorState& s = editor.state;
-  if (!pointerOver(s, centre, tx, ty)) return false;
+  if (!pointerOver(s, centre, zone)) return false;
   if (!editor.comfort()) return true;
   const ButtonPress& press = editor.press.left;
   if (press.began) return true;
   if (repeat == Repeat::No || !press.held) return false;
   // The repeat belongs to the widget the press began on.
-  if (std::abs(press.pressX - centre.x) >= tx || std::abs(press.pressY - centre.y) >= ty)
-    return false;
+  if (!inHitZone(press.pressX, press.pressY, centre, zone)) return false;
   return repeatDue(editor, press.heldPasses);
 }
 

@@ -87,7 +87,7 @@ struct FrameHistory {
 // it; in comfort mode in the pass in which the press begins there, and for Repeat::Yes again
 // after half a second and then every tenth of a second while the press stays on it.
 enum class Repeat { No, Yes };
-bool leftButtonActs(const Editor& editor, WidgetCentre centre, int tx, int ty,
+bool leftButtonActs(const Editor& editor, WidgetCentre centre, HitZone zone,
                     Repeat repeat = Repeat::No);
 // For a button the caller has found held: in comfort mode whether its press began in the
 // latest pointer step; in classic mode always.

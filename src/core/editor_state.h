@@ -132,7 +132,7 @@ struct EditorState {
 
 // The strict hit test of every button: |mouseX - cx| < tx and |mouseY - cy| < ty.
 inline bool pointerOver(const EditorState& s, WidgetCentre c, int tx, int ty) {
-  return std::abs(s.mouseX - c.x) < tx && std::abs(s.mouseY - c.y) < ty;
+  return inHitZone(s.mouseX, s.mouseY, c, {tx, ty});
 }
 inline bool pointerOver(const EditorState& s, WidgetCentre c, HitZone zone) {
   return pointerOver(s, c, zone.x, zone.y);

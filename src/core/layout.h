@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 
 namespace vgasprite {
 
@@ -96,6 +97,11 @@ struct HitZone {
   int x = 0;
   int y = 0;
 };
+
+// Whether the point (px, py) lies strictly inside the zone around the centre.
+inline bool inHitZone(int px, int py, WidgetCentre c, HitZone zone) {
+  return std::abs(px - c.x) < zone.x && std::abs(py - c.y) < zone.y;
+}
 
 struct WidgetZones {
   HitZone playButton, stopButton, pauseButton, fasterButton, slowerButton;

@@ -86,8 +86,7 @@ void drawToolFrames(Editor& editor) {
 }
 
 void handleUndoButton(Editor& editor) {
-  if (leftButtonActs(editor, editor.state.widgets.undoButton, kHitZones.undoButton.x,
-                     kHitZones.undoButton.y))
+  if (leftButtonActs(editor, editor.state.widgets.undoButton, kHitZones.undoButton))
     restoreUndo(editor);
 }
 

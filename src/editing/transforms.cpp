@@ -39,7 +39,7 @@ void mirror(Editor& editor, Axis axis) {
 }
 
 bool over(const Editor& editor, WidgetCentre centre) {
-  return leftButtonActs(editor, centre, kHitZones.transformButton.x, kHitZones.transformButton.y);
+  return leftButtonActs(editor, centre, kHitZones.transformButton);
 }
 
 }  // namespace

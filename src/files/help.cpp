@@ -96,8 +96,7 @@ void showHelp(Editor& editor) {
 }
 
 PassOutcome handleHelpButton(Editor& editor) {
-  if (!leftButtonActs(editor, editor.state.widgets.helpButton, kHitZones.helpButton.x,
-                      kHitZones.helpButton.y))
+  if (!leftButtonActs(editor, editor.state.widgets.helpButton, kHitZones.helpButton))
     return PassOutcome::Continue;
   showHelp(editor);
   return PassOutcome::RestartMainLoop;
