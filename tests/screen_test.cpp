@@ -305,7 +305,7 @@ TEST(MenuHighlight, PrintsTheLabelInBlueAroundThePointer) {
   // The pass ended with the refresh: the label is white again, the pointer's arms over it
   // are printed over.
   EXPECT_TRUE(textAt(editor.canvas, 28, 11, "Laden", 15));
-  highlightMenuEntry(editor, "Laden", 11);
+  highlightMenuEntry(editor, kLoadLabel);
   // Blue label; the pointer, hidden and shown at the same corner, XORs the blue cells.
   ReferenceScreen expected;
   expected.text(28, 11, "Laden", 1);

@@ -176,7 +176,7 @@ PassOutcome handleMenuRow(Editor& editor) {
   const EditorState& s = editor.state;
   for (const MenuEntry& entry : kMenuEntries) {
     if (!pointerOverLabel(s, entry.label)) continue;
-    highlightMenuEntry(editor, entry.label.label, entry.label.column);
+    highlightMenuEntry(editor, entry.label);
     // Comfort mode runs a command once per press, not again while the button stays held.
     if (s.leftButton != -1 || !pressBegins(editor, editor.press.left)) continue;
     switch (entry.command) {

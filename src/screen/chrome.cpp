@@ -19,8 +19,8 @@ void printAt(Editor& editor, int row, int column, std::string_view cp437) {
 }
 
 // One entry of the menu row: its label, then the bevel around its face box.
-void menuEntry(Editor& editor, int column, std::string_view label, int x1, int x2) {
-  printAt(editor, 28, column, label);
+void menuEntry(Editor& editor, const MenuLabel& label, int x1, int x2) {
+  printAt(editor, 28, label.column, label.label);
   drawButtonFrame(editor, x1, 430, x2, 450);
 }
 
@@ -155,17 +155,17 @@ void drawChrome(Editor& editor) {
   s.pointTool = 1;  // 18
 
   w.newButton = at.newButton;  // 19
-  menuEntry(editor, 5, "Neu", 25, 65);
+  menuEntry(editor, kNewLabel, 25, 65);
   w.loadButton = at.loadButton;
-  menuEntry(editor, 11, "Laden", 73, 123);
+  menuEntry(editor, kLoadLabel, 73, 123);
   w.saveButton = at.saveButton;
-  menuEntry(editor, 18, "Speichern", 132, 212);
+  menuEntry(editor, kSaveLabel, 132, 212);
 
   drawBox(canvas, 4, 4, 368, 368, 7);  // 20
   drawBox(canvas, 3, 3, 369, 369, 8);
 
   w.quitButton = at.quitButton;  // 21
-  menuEntry(editor, 32, "Ende", 235, 295);
+  menuEntry(editor, kQuitLabel, 235, 295);
 
   drawBox(canvas, 380, 290, 400, 310, 1);  // 22: the selected tool
 

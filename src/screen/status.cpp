@@ -23,10 +23,10 @@ void printValueAt(Canvas& canvas, int row, std::string_view label, double value)
 
 }  // namespace
 
-void highlightMenuEntry(Editor& editor, std::string_view labelCp437, int column) {
+void highlightMenuEntry(Editor& editor, const MenuLabel& label) {
   hidePointer(editor);
   editor.canvas.setTextColour(1);
-  printAt(editor.canvas, 28, column, labelCp437);
+  printAt(editor.canvas, 28, label.column, label.label);
   editor.canvas.setTextColour(15);
   showPointer(editor);
 }

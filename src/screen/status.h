@@ -28,8 +28,8 @@ inline bool pointerOverLabel(const EditorState& s, const MenuLabel& label) {
   return pointerOver(s, s.widgets.*label.centre, label.zone);
 }
 
-// The label printed again in colour 1 at row 28 and the column, with the pointer hidden.
-void highlightMenuEntry(Editor& editor, std::string_view labelCp437, int column);
+// The label printed again in colour 1 at row 28 and its column, with the pointer hidden.
+void highlightMenuEntry(Editor& editor, const MenuLabel& label);
 
 // The preview speed as it is shown, 100 - speed, at text row 12, column 51, in the text
 // colour already set.
