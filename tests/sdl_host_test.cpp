@@ -252,7 +252,7 @@ TEST(WindowView, WindowPositionsMapToCanvasPixels) {
     ViewRect view;
     int canvasW, canvasH;
     double x, y;
-    CanvasPoint expected;
+    CanvasPixel expected;
   };
   const std::vector<Case> cases = {
       {"top left pixel", wide, 640, 480, 320, 60, {0, 0}},
@@ -269,7 +269,7 @@ TEST(WindowView, WindowPositionsMapToCanvasPixels) {
       {"cut view", ViewRect{-160, 0, 640, 480}, 640, 480, 160, 240, {320, 240}},
   };
   for (const Case& c : cases) {
-    const CanvasPoint p = canvasPointAt(c.view, c.canvasW, c.canvasH, c.x, c.y);
+    const CanvasPixel p = canvasPointAt(c.view, c.canvasW, c.canvasH, c.x, c.y);
     EXPECT_EQ(p, c.expected) << c.name << ": got " << p.x << "," << p.y;
   }
 }
@@ -293,7 +293,7 @@ TEST(WindowPointer, ScaledAndLetterboxedPositions) {
   const ViewRect view = fitCanvas(640, 480, 1920, 1080);
   const auto read = [&] {
     const PointerPlace at = tracker.placeToReport();
-    const CanvasPoint p = canvasPointAt(view, 640, 480, at.x, at.y);
+    const CanvasPixel p = canvasPointAt(view, 640, 480, at.x, at.y);
     return tracker.read({p.x, p.y}, range);
   };
   tracker.moved({320 + 2 * 172 + 1, 60 + 2 * 440 + 1});

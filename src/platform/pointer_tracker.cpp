@@ -2,11 +2,18 @@
 #include "platform/pointer_tracker.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace vgasprite {
 
 PointerRange orderedRange(int x1, int y1, int x2, int y2) {
   return {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+}
+
+int canvasPixelAlong(double place, double start, double length, int pixels) {
+  if (pixels <= 0) return 0;
+  const double p = std::floor((place - start) * pixels / length);
+  return static_cast<int>(std::clamp(p, 0.0, static_cast<double>(pixels - 1)));
 }
 
 void PointerTracker::moved(PointerPlace at) { at_ = at; }

@@ -30,6 +30,11 @@ struct CanvasPixel {
   bool operator==(const CanvasPixel&) const = default;
 };
 
+// One coordinate of the canvas pixel under a place, where the canvas's `pixels` pixels span
+// `length` of the host's units from `start`: the pixel the place falls in, and the pixel at the
+// nearer end for a place beyond the picture; 0 without pixels.
+int canvasPixelAlong(double place, double start, double length, int pixels);
+
 class PointerTracker {
  public:
   // A place may lie outside the picture while a button is held.

@@ -1,8 +1,6 @@
 // Browser key events to key strings, page positions to canvas pixels.
 #include "web/web_input.h"
 
-#include <algorithm>
-#include <cmath>
 #include <string_view>
 
 #include "platform/cp437.h"
@@ -75,12 +73,9 @@ BrowserKeyResult translateBrowserKey(const BrowserKey& event, bool undoKeys) {
 }
 
 CanvasPixel canvasPixelAt(ElementPoint point, int canvasWidth, int canvasHeight) {
-  const auto pixel = [](double fraction, int size) {
-    if (size <= 0) return 0;
-    const double p = std::floor(fraction * size);
-    return static_cast<int>(std::clamp(p, 0.0, static_cast<double>(size - 1)));
-  };
-  return {pixel(point.x, canvasWidth), pixel(point.y, canvasHeight)};
+  // The element is the picture: fractions 0 to 1 of its size.
+  return {canvasPixelAlong(point.x, 0, 1, canvasWidth),
+          canvasPixelAlong(point.y, 0, 1, canvasHeight)};
 }
 
 std::optional<PointerButton> pageButton(int domButton) {

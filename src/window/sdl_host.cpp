@@ -74,8 +74,7 @@ class SdlHost final : public PacedHost {
   void ringBell() override { beeper_.beep(); }
 
   CanvasPixel canvasPixelUnder(PointerPlace at) const override {
-    const CanvasPoint p = canvasPointAt(currentView(), canvasWidth(), canvasHeight(), at.x, at.y);
-    return {p.x, p.y};
+    return canvasPointAt(currentView(), canvasWidth(), canvasHeight(), at.x, at.y);
   }
 
   bool fileWaits() const override { return !dropped_.empty(); }

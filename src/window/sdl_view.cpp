@@ -2,7 +2,6 @@
 #include "window/sdl_view.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "platform/cp437.h"
 
@@ -39,14 +38,11 @@ std::string windowTitle(const std::filesystem::path& file) {
   return title.empty() ? program : title + " - " + program;
 }
 
-CanvasPoint canvasPointAt(const ViewRect& view, int canvasWidth, int canvasHeight, double outputX,
+CanvasPixel canvasPointAt(const ViewRect& view, int canvasWidth, int canvasHeight, double outputX,
                           double outputY) {
   if (view.w <= 0 || view.h <= 0) return {};
-  const auto map = [](double position, int start, int length, int pixels) {
-    const double p = std::floor((position - start) * pixels / length);
-    return static_cast<int>(std::clamp(p, 0.0, static_cast<double>(pixels - 1)));
-  };
-  return {map(outputX, view.x, view.w, canvasWidth), map(outputY, view.y, view.h, canvasHeight)};
+  return {canvasPixelAlong(outputX, view.x, view.w, canvasWidth),
+          canvasPixelAlong(outputY, view.y, view.h, canvasHeight)};
 }
 
 TexturePalette texturePalette(const Palette& palette) {

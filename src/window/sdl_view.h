@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/canvas.h"
+#include "platform/pointer_tracker.h"
 
 namespace vgasprite {
 
@@ -32,14 +33,9 @@ inline constexpr std::string_view kProgramTitle = "vgasprite";
 // file. Bytes of the name that are no UTF-8 show as U+FFFD.
 std::string windowTitle(const std::filesystem::path& file);
 
-struct CanvasPoint {
-  int x = 0, y = 0;
-  bool operator==(const CanvasPoint&) const = default;
-};
-
 // The canvas pixel under an output pixel position; a position on the letterbox or outside the
 // window gives the nearest pixel on the canvas's edge.
-CanvasPoint canvasPointAt(const ViewRect& view, int canvasWidth, int canvasHeight, double outputX,
+CanvasPixel canvasPointAt(const ViewRect& view, int canvasWidth, int canvasHeight, double outputX,
                           double outputY);
 
 // Palette entries as texture pixels (ARGB8888, opaque).
