@@ -54,14 +54,25 @@ void joinLatestStep(FrameHistory& h, HistoryStep&& step) {
   if (latest.frames.empty()) h.undo.pop_back();
 }
 
-void takeBaseline(Editor& editor) {
-  FrameHistory& h = editor.history;
+using FrameImages = std::array<FrameImage, kSpriteFrames>;
+
+FrameImages imagesOf(const FrameStore& frames) {
+  FrameImages images{};
   for (int f = 1; f <= kSpriteFrames; ++f)
-    h.baseline[static_cast<std::size_t>(f - 1)] = imageOf(editor.frames, f);
+    images[static_cast<std::size_t>(f - 1)] = imageOf(frames, f);
+  return images;
+}
+
+// `images` are frames 1..10 as they are now.
+void takeBaseline(Editor& editor, const FrameImages& images) {
+  FrameHistory& h = editor.history;
+  h.baseline = images;
   h.baselineCurrent = editor.state.currentFrame;
   h.baselineShapeTools = shapeTools(editor.state);
   h.hasBaseline = true;
 }
+
+void takeBaseline(Editor& editor) { takeBaseline(editor, imagesOf(editor.frames)); }
 
 bool strokeGoesOn(const Editor& editor) {
   const PressState& p = editor.press;
@@ -114,10 +125,11 @@ void commitFrameChanges(Editor& editor) {
     return;
   }
   HistoryStep step;
+  const FrameImages now = imagesOf(editor.frames);
   for (int f = 1; f <= kSpriteFrames; ++f) {
-    const FrameImage now = imageOf(editor.frames, f);
-    const FrameImage& before = h.baseline[static_cast<std::size_t>(f - 1)];
-    if (now != before) step.frames.push_back({static_cast<std::int16_t>(f), before, now});
+    const auto i = static_cast<std::size_t>(f - 1);
+    if (now[i] != h.baseline[i])
+      step.frames.push_back({static_cast<std::int16_t>(f), h.baseline[i], now[i]});
   }
   if (step.frames.empty()) {
     h.baselineCurrent = editor.state.currentFrame;
@@ -138,7 +150,8 @@ void commitFrameChanges(Editor& editor) {
     h.latestStepAnchored = anchored;
   }
   h.redo.clear();
-  takeBaseline(editor);
+  // Nothing wrote the frames since they were imaged above.
+  takeBaseline(editor, now);
 }
 
 void undoFrameChange(Editor& editor) {
