@@ -51,11 +51,17 @@ if git rev-parse --git-dir >/dev/null 2>&1; then
 else
   tar -cf - --exclude=./build --exclude=./web/node_modules . | tar -xf - -C "$source_dir"
 fi
-(cd "$source_dir" && dpkg-buildpackage -us -uc -b -Jauto)
+# The build's tests make their scratch folders in TMPDIR: these go with the temporary folder too.
+# It is open like /tmp, since a test works in it as an unprivileged user.
+mkdir "$work/tmp"
+chmod 0755 "$work"
+chmod 1777 "$work/tmp"
+(cd "$source_dir" && TMPDIR=$work/tmp dpkg-buildpackage -us -uc -b -Jauto)
 changes=vgasprite_${deb_version}_${arch}.changes
 mv "$work"/*.deb "$work"/*.buildinfo "$work/$changes" "$out/"
 echo "lintian:"
-lintian --fail-on error,warning --info "$out/$changes"
+# lintian leaves cache files in TMPDIR: here they go with the temporary folder.
+TMPDIR=$work lintian --fail-on error,warning --info "$out/$changes"
 
 # The page: its static files and a README, in one folder named after the version.
 bash scripts/web.sh --build

@@ -30,7 +30,8 @@ page=build/pkg/vgasprite-web-$version.tar.gz
 
 # The package and its debug symbols, as listed in the .changes file.
 echo "lintian:"
-lintian --fail-on error,warning --info "build/pkg/vgasprite_${deb_version}_$arch.changes" ||
+# lintian leaves cache files in TMPDIR: here they go with the scratch folder.
+TMPDIR=$work lintian --fail-on error,warning --info "build/pkg/vgasprite_${deb_version}_$arch.changes" ||
   fail "lintian reports errors or warnings"
 
 # The runtime dependencies are the libraries the binary links, found by dpkg-shlibdeps.
