@@ -36,7 +36,7 @@ TMPDIR=$work lintian --fail-on error,warning --info "build/pkg/vgasprite_${deb_v
 
 # The runtime dependencies are the libraries the binary links, found by dpkg-shlibdeps.
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libc6 libsdl2-2.0-0 libpng16-16 libgif7; do
+for library in libc6 libsdl2-2.0-0 libx11-6 libpng16-16 libgif7; do
   grep -q "$library" <<<"$depends" || fail "Depends lacks $library: $depends"
 done
 
