@@ -12,7 +12,8 @@ root=$(pwd)
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
-tools=(build-essential debhelper devscripts lintian)
+# appstream and desktop-file-utils check what software centres and menus read (tests/package).
+tools=(build-essential debhelper devscripts lintian appstream desktop-file-utils)
 missing=()
 for p in "${tools[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
