@@ -5,7 +5,7 @@
 #
 #   bash tests/window_size.test.sh PATH/TO/vgasprite
 #
-# Needs Xvfb, openbox, xdotool, xwd, xwininfo, xprop and python3 (scripts/deps.sh installs
+# Needs Xvfb, openbox, xev, xdotool, xwd, xwininfo, xprop and python3 (scripts/deps.sh installs
 # them). Stops only the processes it started, by their ids. With VGASPRITE_E2E_KEEP=1 the
 # pictures stay in the temporary folder it names at the end.
 set -euo pipefail
@@ -15,7 +15,7 @@ vgasprite=$(realpath "$1")
 # shellcheck source=tests/support/xserver.sh
 source "$(dirname "$0")/support/xserver.sh"
 x_begin window_size
-need_tools Xvfb openbox xdotool xwd xwininfo xprop python3
+need_tools Xvfb openbox xev xdotool xwd xwininfo xprop python3
 [ -n "${VGASPRITE_E2E_KEEP:-}" ] && keep_work=1
 # A state folder of its own: copies other tests' sessions kept would make the window start with
 # the notice of recoverable work in its info panel.

@@ -5,6 +5,7 @@
 #include <signal.h>
 
 #include <csignal>
+#include <cstdlib>
 
 #if defined(SDL_VIDEO_DRIVER_X11) && __has_include(<X11/Xlib.h>)
 #include <X11/Xlib.h>
@@ -17,8 +18,12 @@ namespace {
 
 volatile std::sig_atomic_t signalled = 0;
 volatile std::sig_atomic_t displayLost = 0;
+volatile std::sig_atomic_t editorRuns = 0;
 
-void onEndingSignal(int) { signalled = 1; }
+void onEndingSignal(int) {
+  if (!editorRuns) std::_Exit(0);
+  signalled = 1;
+}
 
 #ifdef VGASPRITE_WATCH_X11
 // Xlib calls this when the connection breaks; its default prints and exits at once.
@@ -41,6 +46,8 @@ void catchEndingSignals() {
   action.sa_flags = 0;  // no SA_RESTART: a wait for events returns to look at the flag
   for (const int s : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(s, &action, nullptr);
 }
+
+void editorRunsFromNow() { editorRuns = 1; }
 
 void watchDisplay(SDL_Window* window) {
 #ifdef VGASPRITE_WATCH_X11

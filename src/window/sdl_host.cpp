@@ -25,6 +25,7 @@
 #include "window/sdl_pointer.h"
 #include "window/sdl_present.h"
 #include "window/sdl_scale.h"
+#include "window/sdl_start_watch.h"
 #include "window/sdl_view.h"
 
 namespace vgasprite {
@@ -269,6 +270,7 @@ int runWindow(const WindowOptions& options) {
   if (!set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
 #endif
   catchEndingSignals();
+  StartWatch watch;
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     const char* display = SDL_getenv("DISPLAY");
     const std::string what = display && *display
@@ -292,6 +294,7 @@ int runWindow(const WindowOptions& options) {
   const int scale = wholeScale(640, 480, desktop.w, desktop.h);
   w.window = SDL_CreateWindow("vgasprite", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               640 * scale, 480 * scale, SDL_WINDOW_RESIZABLE);
+  watch.stop();  // shown (SDL returns once the window is mapped), or failed with a message
   if (!w.window) return noWindow("cannot create a window");
   watchDisplay(w.window);
   // Smaller, the picture could not keep a whole-number scale.
@@ -308,6 +311,7 @@ int runWindow(const WindowOptions& options) {
   setEditorMode(editor, options.mode);
   editor.recoveredFrom = options.recoveredFrom;
   if (!options.recoveredFrom) announceRecoverableWork(editor);
+  editorRunsFromNow();
   const int status = runEditor(editor);
   // With the display gone, SDL's clean-up would wait for an X server that no longer answers;
   // the frames are kept, so the process ends here.

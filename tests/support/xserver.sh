@@ -5,7 +5,7 @@
 #   x_begin NAME                 # $work, a temporary folder; the traps; NAME starts each message
 #   need_tools Xvfb xdotool      # status 2 with the package hint when one is missing
 #   start_x_server 1600x1200     # Xvfb -displayfd; exports DISPLAY, sets display_number
-#   start_window_manager         # openbox, for a script that needs one
+#   start_window_manager         # openbox, for a script that needs one, once it manages windows
 #   start_editor FOLDER [OPTIONS...]  # $vgasprite in FOLDER; sets editor_pid and window
 #   launch FOLDER COMMAND...     # any command; then wait_for_window SECONDS
 #   geometry                     # "width height" of the window
@@ -27,6 +27,7 @@ x_stop_signal=TERM
 x_fail_label=FAIL
 xvfb_pid=""
 wm_pid=""
+probe_pid=""
 editor_pid=""
 window=""
 display_number=""
@@ -40,22 +41,33 @@ x_begin() {  # NAME
 }
 
 # Stops the editor, the window manager and the X server, by the ids they were started with, if
-# they still run; then the temporary folder goes, unless it is to be kept.
+# they still run: x_stop_signal first, KILL after a grace of 2 s, so that a process that ignores
+# it cannot hold the script. Then the temporary folder goes, unless it is to be kept.
 x_cleanup() {
   local pid
   if declare -F x_on_exit >/dev/null; then x_on_exit || true; fi
-  for pid in "$editor_pid" "$wm_pid" "$xvfb_pid"; do
-    if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
-      kill -"$x_stop_signal" "$pid" 2>/dev/null || true
-      wait "$pid" 2>/dev/null || true
-    fi
-  done
+  for pid in "$editor_pid" "$probe_pid" "$wm_pid" "$xvfb_pid"; do x_stop "$pid"; done
   [ -n "$work" ] || return 0
   if [ -n "$keep_work" ]; then
     echo "$x_name: the pictures and logs are kept in $work" >&2
   else
     rm -rf "$work"
   fi
+}
+
+x_stop() {  # PID (may be empty)
+  local pid=$1
+  [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null || return 0
+  kill -"$x_stop_signal" "$pid" 2>/dev/null || true
+  for _ in $(seq 40); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    echo "$x_name: pid $pid still ran 2 s after SIG$x_stop_signal; killed" >&2
+    kill -KILL "$pid" 2>/dev/null || true
+  fi
+  wait "$pid" 2>/dev/null || true
 }
 
 fail() {  # MESSAGE
@@ -119,20 +131,43 @@ x_try_server() {  # WIDTHxHEIGHT
   return 1
 }
 
-# openbox with no configuration of the user's and no session manager, once it has taken the
-# screen.
+# openbox with no configuration of the user's and no session manager, once it really manages
+# windows: a window of the script's own is in its client list and viewable. The property that
+# announces it (_NET_SUPPORTING_WM_CHECK) comes before openbox has finished starting, and a window
+# mapped before then may never be mapped; on a machine where openbox has never run (no font
+# caches yet) that start takes seconds.
 start_window_manager() {
   mkdir -p "$work/home/.config"
   HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" openbox --sm-disable \
     >"$work/wm.log" 2>&1 &
   wm_pid=$!
-  for _ in $(seq 200); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+  local deadline=$((SECONDS + 30))
+  while [ "$SECONDS" -lt "$deadline" ]; do
     kill -0 "$wm_pid" 2>/dev/null || fail "openbox did not start: $(cat "$work/wm.log")"
+    x_probe_managed && return 0
+  done
+  fail "openbox did not manage a window within 30 s: $(cat "$work/wm.log")"
+}
+
+# Status 0 when a new probe window (xev's) is managed and viewable within 3 s; the probe ends
+# either way. A probe that came too early is not looked at again: the next one is a new window.
+x_probe_managed() {
+  local id="" managed=1
+  xev -geometry 16x16+0+0 -name vgasprite-probe -event structure >"$work/probe.log" 2>&1 &
+  probe_pid=$!
+  for _ in $(seq 60); do
+    id=$(sed -n 's/^Outer window is \(0x[0-9a-f]*\),.*/\1/p' "$work/probe.log")
+    if [ -n "$id" ] && xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -qw "$id" &&
+        xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'; then
+      managed=0
+      break
+    fi
+    kill -0 "$probe_pid" 2>/dev/null || break
     sleep 0.05
   done
-  xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' ||
-    fail "openbox did not take the screen"
+  x_stop "$probe_pid"
+  probe_pid=""
+  return "$managed"
 }
 
 # Starts COMMAND in FOLDER (made if missing), its output in $work/editor.log; sets editor_pid.
