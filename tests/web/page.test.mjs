@@ -96,7 +96,13 @@ class Page {
   constructor(page) {
     this.page = page;
     this.errors = [];
+    this.dialogs = [];
     page.on("pageerror", (e) => this.errors.push(e.message));
+    // Leaving with unsaved frames asks; the test's own reloads go ahead.
+    page.on("dialog", (d) => {
+      this.dialogs.push(d.type());
+      d.accept().catch(() => {});
+    });
   }
   async load(query, viewport = { width: 1400, height: 1040 }) {
     await this.page.setViewport(viewport);
