@@ -205,6 +205,26 @@ Module.preRun.push(function mountStorage() {
     };
   });
 
+  // File times to the millisecond, as the files keep them (the stat of this emscripten gives
+  // whole seconds): the program compares a recovery copy's time with the last save's, and a
+  // copy written in the second of a save would look older than the save and not be offered.
+  var doStat = SYSCALLS.doStat;
+  SYSCALLS.doStat = function (func, path, buf) {
+    var result = doStat.apply(SYSCALLS, arguments);
+    if (result !== 0) return result;
+    var times = [[56, "atime"], [64, "mtime"], [72, "ctime"]];
+    var stat = func(path);
+    times.forEach(function (field) {
+      var ms = stat[field[1]].getTime();
+      var at = (buf + field[0]) >> 2;
+      // Only where the seconds are as expected: another layout is left alone.
+      if (HEAP32[at] === ((ms / 1000) | 0) && HEAP32[at + 1] === 0) {
+        HEAP32[at + 1] = (ms % 1000) * 1000000;
+      }
+    });
+    return result;
+  };
+
   // The page's view of the storage: whether files wait to be written, and the end of writing
   // when another tab takes the editor over.
   Module.vgaspriteStorage = {
