@@ -453,7 +453,7 @@
   }
 
   // --- the browser's storage ----------------------------------------------------------------------
-  var storageFailing = false;
+  var storageFailing = null;  // the kind of the failure the line says
   var storageWords = {
     full: "The browser's storage is full: what the editor writes from now on is kept only " +
           "until this page closes. Download the frames to keep them.",
@@ -463,12 +463,14 @@
             "until this page closes. Download the frames to keep them.",
   };
   function storageFailed(kind, detail) {
-    storageFailing = true;
+    // Each later write that fails says the same: the line and its button stay as they are.
+    if (storageFailing === kind) return;
+    storageFailing = kind;
     showNotice("storage", (storageWords[kind] || storageWords.failed) + " (" + detail + ")",
                [framesButton]);
   }
   function storageBack() {
-    storageFailing = false;
+    storageFailing = null;
     hideNotice("storage");
     say("The browser's storage keeps the sprites again.");
   }

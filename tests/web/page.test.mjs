@@ -2,7 +2,10 @@
 // protocol (puppeteer-core; no browser is downloaded). The window end-to-end test's actions are
 // done with the page's pointer and keys, and the result is compared with the script host doing
 // the same: the canvas pixel for pixel against the host's `dump`, the saved sprite byte for byte.
-// Also: a reload keeps the sprite, a dropped .qba opens, the picture is sharp at a whole scale.
+// Also: a reload keeps the sprite, a dropped .qba opens, the picture is sharp at a whole scale;
+// and the page keeps every sprite: the offer's buttons leave the editor running, tabs of one
+// browser edit one at a time and never remove each other's files, a storage that refuses writes
+// is said and the frames stay offered, and leaving with unsaved frames asks.
 // Reports the time to the first drawn frame and the page's memory.
 //
 //   VGASPRITE_BINARY=build/release/vgasprite VGASPRITE_SITE=build/web/site \
@@ -785,6 +788,152 @@ describe("tabs of one browser", () => {
   });
 });
 
+// --- a storage that does not keep what is written ----------------------------------------------
+
+// Installed before the page's own script: while `window.refuseStorage` is set, the browser's
+// storage refuses writes as the row says.
+const storageFaults = [
+  {
+    name: "a full storage refuses the write as it commits",
+    words: /storage is full/,
+    lifts: true,
+    install: () => {
+      const transaction = IDBDatabase.prototype.transaction;
+      IDBDatabase.prototype.transaction = function (names, mode) {
+        const tx = transaction.apply(this, arguments);
+        if (mode === "readwrite" && window.refuseStorage) {
+          // As the browser reports a quota that the commit would pass: an abort whose error
+          // is QuotaExceededError, after the requests were taken.
+          Object.defineProperty(tx, "error", {
+            value: new DOMException("the quota is exceeded", "QuotaExceededError") });
+          setTimeout(() => tx.abort(), 0);
+        }
+        return tx;
+      };
+    },
+  },
+  {
+    name: "a full storage refuses each record",
+    words: /storage is full/,
+    lifts: true,
+    install: () => {
+      const put = IDBObjectStore.prototype.put;
+      IDBObjectStore.prototype.put = function () {
+        if (window.refuseStorage) throw new DOMException("the quota is exceeded", "QuotaExceededError");
+        return put.apply(this, arguments);
+      };
+    },
+  },
+  {
+    name: "the browser refuses the storage when the page opens it",
+    words: /does not keep files/,
+    atStart: true,
+    install: () => {
+      indexedDB.open = () => {
+        throw new DOMException("access to the storage is denied", "SecurityError");
+      };
+    },
+  },
+  {
+    name: "the storage fails to open",
+    words: /does not keep files/,
+    atStart: true,
+    install: () => {
+      const open = IDBFactory.prototype.open;
+      IDBFactory.prototype.open = function () {
+        const request = open.apply(this, arguments);
+        // The open ends in an error instead of the database.
+        Object.defineProperty(request, "error", {
+          value: new DOMException("the database cannot be opened", "UnknownError") });
+        Object.defineProperty(request, "onsuccess", {
+          set(f) { this._success = f; }, get() { return this._success; } });
+        request.addEventListener("success", () => {
+          request.result.close();
+          if (request.onerror) request.onerror(new Event("error", { cancelable: true }));
+        });
+        return request;
+      };
+    },
+  },
+];
+
+describe("a storage that does not keep what is written", () => {
+  for (const row of storageFaults) {
+    test(`${row.name}: the page says so, the editor goes on, the frames stay offered`,
+         async () => {
+      const context = await browser.createBrowserContext();
+      const take = await downloadsOf(context, "storage-" + storageFaults.indexOf(row));
+      const page = new Page(await context.newPage());
+      await page.page.evaluateOnNewDocument(row.install);
+      await page.load("");
+      await page.page.evaluate(() => { window.refuseStorage = true; });
+      await page.press(144, 144, "left");
+      await page.save("kept");
+      await page.page.waitForSelector("#storage:not([hidden])", { timeout: 5000 });
+      assert.match(await page.notice("storage"), row.words);
+      // The editor goes on: it paints, and Save still writes the folder the page shows.
+      assert.ok(await page.paints(156, 156), "the editor takes no input once the storage fails");
+      assert.ok(await page.file("kept.qba"), "Save did not write the folder");
+      // The frames as they are now, unsaved, from the line's own button: what Save writes.
+      await page.page.click("#download-frames");
+      const frames = await take("unsaved.qba");
+      await page.save("after");
+      await sleep(200);
+      assert.ok(frames.equals(await page.file("after.qba")),
+                "the downloaded frames are not the editor's");
+      assert.equal(await page.notice("storage") !== null, true, "the line went while it fails");
+      assert.deepEqual(page.errors, []);
+      if (row.lifts) {
+        // Storage again: the next write takes what failed before, and the line goes.
+        await page.page.evaluate(() => { window.refuseStorage = false; });
+        await page.press(168, 168, "left");
+        const before = await page.save("later");
+        await page.waitStored(before);
+        await page.page.waitForSelector("#storage", { hidden: true, timeout: 5000 });
+        const stored = await page.stored();
+        for (const name of ["kept", "after", "later"])
+          assert.ok(stored.has(`/vgasprite/sprites/${name}.qba`), `${name}.qba is not stored`);
+      } else {
+        // Nothing is kept: leaving asks even with every frame saved.
+        await page.page.mouse.click(5, 500);
+        await page.page.close({ runBeforeUnload: true });
+        await sleep(500);
+        assert.deepEqual(page.dialogs, ["beforeunload"], "leaving a page that keeps nothing does not ask");
+      }
+      await context.close();
+    });
+  }
+});
+
+describe("leaving the page", () => {
+  // Leaving asks exactly when frames were never saved.
+  const rows = [
+    { name: "with frames never saved", act: async (p) => p.press(144, 144, "left"), asks: true },
+    { name: "after Save", act: async (p) => {
+      await p.press(144, 144, "left");
+      await p.waitStored(await p.save("left"));
+    }, asks: false },
+    { name: "with nothing painted", act: async (p) => p.page.mouse.click(5, 500), asks: false },
+    { name: "after Neu over painted frames", act: async (p) => {
+      await p.press(144, 144, "left");
+      await p.click(45, 440, "left");
+    }, asks: false },
+  ];
+  for (const row of rows) {
+    test(`${row.name}: ${row.asks ? "asks" : "does not ask"}`, async () => {
+      const context = await browser.createBrowserContext();
+      const page = await Page.open("", context);
+      await row.act(page);
+      await page.to(200, 460);
+      await page.page.close({ runBeforeUnload: true });
+      await sleep(500);
+      assert.deepEqual(page.dialogs, row.asks ? ["beforeunload"] : []);
+      assert.deepEqual(page.errors, []);
+      await context.close();
+    });
+  }
+});
+
 test("the picture is sharp at a whole-number scale at every window size", async () => {
   const page = await Page.open("?classic");
   for (const [width, height] of [[700, 560], [1400, 1040], [2000, 1530], [1300, 520]]) {
@@ -889,4 +1038,9 @@ test("the page's size, first frame and memory", async () => {
   console.log(`memory: wasm ${(memory.wasm / 1048576).toFixed(1)} MiB, ` +
               `JS heap ${(metrics.JSHeapUsedSize / 1048576).toFixed(1)} MiB used`);
   assert.ok(total <= 1 << 20, `the page is ${total} bytes gzip-compressed, above 1 MiB`);
+});
+
+test("no page of the run warned about its storage", () => {
+  const warnings = consoleLines.filter((line) => /syncfs|in flight|not read from the storage/i.test(line));
+  assert.deepEqual(warnings, []);
 });
