@@ -280,6 +280,7 @@
   // Puts the bytes into the sprite folder under a free name (never over another sprite) and
   // has the editor open them; a file that is no sprite is refused before anything is written.
   function openBytes(bytes, fileName) {
+    if (takenOver) return say(fileName + " was not opened: the editor is open in another tab.");
     if (!fs || !Module._vgasprite_check_sprite) return say("The editor is still starting.");
     var problem = withString("", bytes.length, function (unused, ptr) {
       Module.HEAPU8.set(bytes, ptr);
@@ -392,23 +393,35 @@
   var leaving = false;
 
   function holdEditor(start) {
-    if (!navigator.locks || !navigator.locks.request) return start();
     var started = false;
+    function startOnce() {
+      if (started) return;
+      started = true;
+      start();
+    }
     function run(lock) {
       if (!lock) return null;
       hideNotice("elsewhere");
-      if (!started) {
-        started = true;
-        start();
-      }
+      startOnce();
       return new Promise(function () {});  // held while the tab is open
     }
     function lost(error) {
-      if (started && error && error.name === "AbortError") stopHere();
+      var aborted = error && error.name === "AbortError";
+      if (started && aborted) stopHere();
+      // A browser that grants no lock here (an opaque origin, say): this tab edits alone.
+      else if (!started && !aborted) startOnce();
+    }
+    function ask(options, then) {
+      try {
+        navigator.locks.request(lockName, options, then).catch(lost);
+      } catch (error) {
+        lost(error);
+      }
     }
     function steal() {
-      navigator.locks.request(lockName, { steal: true }, run).catch(lost);
+      ask({ steal: true }, run);
     }
+    if (!navigator.locks || !navigator.locks.request) return startOnce();
     var mark = null;
     try {
       mark = sessionStorage.getItem(takeOverMark);
@@ -417,7 +430,7 @@
       // no session storage: this tab asks as any other
     }
     if (mark) return steal();
-    navigator.locks.request(lockName, { ifAvailable: true }, function (lock) {
+    ask({ ifAvailable: true }, function (lock) {
       if (lock) return run(lock);
       var waiting = new AbortController();
       showNotice("elsewhere", "The editor is open in another tab of this browser. It starts here " +
@@ -426,13 +439,14 @@
           waiting.abort();
           steal();
         } }]);
-      navigator.locks.request(lockName, { signal: waiting.signal }, run).catch(lost);
+      ask({ signal: waiting.signal }, run);
       return null;
-    }).catch(lost);
+    });
   }
 
-  // Another tab has taken the editor over: this one writes and reads nothing more. Taking it
-  // back reloads the page, which reads the folder as the other tab left it.
+  // Another tab has taken the editor over: this one sends what it had written and then writes
+  // nothing more. Taking it back reloads the page, which reads the folder as the other tab left
+  // it.
   function stopHere() {
     takenOver = true;
     if (Module.vgaspriteStorage) Module.vgaspriteStorage.stop();
@@ -448,6 +462,7 @@
     } }];
     var unsaved = framesUnsaved();
     if (unsaved) buttons.push(framesButton);
+    document.getElementById("offer").hidden = true;  // its answers belong to the editing tab
     showNotice("elsewhere", "The editor is now open in another tab: this one is stopped" +
                (unsaved ? " and its unsaved frames are not kept here." : "."), buttons);
   }
@@ -479,7 +494,13 @@
   // storage did not take, asks first.
   window.addEventListener("beforeunload", function (event) {
     if (leaving || takenOver) return;
-    if (!framesUnsaved() && !storageFailing) return;
+    var unsaved = true;  // a program that cannot answer may hold them
+    try {
+      unsaved = framesUnsaved();
+    } catch (e) {
+      // asked below
+    }
+    if (!unsaved && !storageFailing) return;
     event.preventDefault();
     event.returnValue = "";
   });

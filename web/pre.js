@@ -14,7 +14,7 @@ Module.preRun.push(function mountStorage() {
 
   var db = null;
   var loading = false;
-  var stopped = false;  // another tab edits now: nothing more is written from this one
+  var stopped = false;  // another tab edits now: no later change is written from this one
   var changed = new Set();
   var writing = false;
   var failing = false;
@@ -28,7 +28,7 @@ Module.preRun.push(function mountStorage() {
     return PATH.normalize(path.charAt(0) === "/" ? path : FS.cwd() + "/" + path);
   }
   function note(path) {
-    if (loading || typeof path !== "string") return;
+    if (loading || stopped || typeof path !== "string") return;
     path = absolute(path);
     if (!under(path)) return;
     changed.add(path);
@@ -68,7 +68,7 @@ Module.preRun.push(function mountStorage() {
   }
 
   function writeChanged() {
-    if (writing || stopped || !db || changed.size === 0) return;
+    if (writing || !db || changed.size === 0) return;
     var paths = Array.from(changed);
     changed.clear();
     writing = true;
@@ -79,7 +79,7 @@ Module.preRun.push(function mountStorage() {
       writing = false;
       if (error) {
         // Kept for the next write, which tries them again.
-        paths.forEach(function (path) { changed.add(path); });
+        if (!stopped) paths.forEach(function (path) { changed.add(path); });
         failing = true;
         Module.vgaspriteStorageFailed(kindOf(error), String(error && error.message || error));
         return;
@@ -141,6 +141,12 @@ Module.preRun.push(function mountStorage() {
     };
     request.onsuccess = function () {
       var opened = request.result;
+      // A later page that changes the database's layout: this one lets go and says so.
+      opened.onversionchange = function () {
+        opened.close();
+        db = null;
+        Module.vgaspriteStorageFailed("failed", "a newer version of the page took the storage");
+      };
       var cursor;
       try {
         cursor = opened.transaction([records], "readonly").objectStore(records).openCursor();
@@ -229,6 +235,7 @@ Module.preRun.push(function mountStorage() {
   // when another tab takes the editor over.
   Module.vgaspriteStorage = {
     pending: function () { return changed.size > 0 || writing; },
+    // What was changed before is still sent; nothing after.
     stop: function () { stopped = true; },
   };
 

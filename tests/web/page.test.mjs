@@ -702,6 +702,7 @@ describe("tabs of one browser", () => {
   test("one tab edits; another waits, takes over, and neither removes the other's sprites",
        async () => {
     const a = await Page.open("", context);
+    await a.press(132, 132, "left");  // frames A never saves
     const b = await Page.open("", context, { editor: false });
     await b.page.waitForSelector("#elsewhere:not([hidden])", { timeout: 5000 });
     assert.match(await b.notice("elsewhere"), /open in another tab/);
@@ -713,9 +714,13 @@ describe("tabs of one browser", () => {
     await b.page.click("#take-over");
     await b.drawn();
     await a.page.waitForSelector("#elsewhere:not([hidden])", { timeout: 5000 });
-    assert.match(await a.notice("elsewhere"), /now open in another tab: this one is stopped/);
+    assert.match(await a.notice("elsewhere"),
+                 /now open in another tab: this one is stopped and its unsaved frames/);
     await a.page.bringToFront();
     assert.equal(await a.paints(144, 144), false, "the stopped tab still takes input");
+    assert.ok(await a.page.$("#download-frames"), "the stopped tab does not offer its frames");
+    // Nothing the stopped tab changes reaches the storage.
+    await a.page.evaluate(() => Module.FS.writeFile("/vgasprite/sprites/late.qba", "late"));
 
     await b.page.bringToFront();
     await b.press(144, 144, "left");
@@ -735,6 +740,7 @@ describe("tabs of one browser", () => {
     const stored = await a.stored();
     assert.ok(stored.has("/vgasprite/sprites/ay.qba"), "ay.qba is not stored");
     assert.ok(stored.has("/vgasprite/sprites/bee.qba"), "A's save removed B's bee.qba");
+    assert.ok(!stored.has("/vgasprite/sprites/late.qba"), "the stopped tab wrote the storage");
     assert.ok((await a.file("bee.qba")).equals(stored.get("/vgasprite/sprites/bee.qba")));
 
     // A third tab waits, and starts by itself when the editing tab closes.
