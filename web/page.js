@@ -463,8 +463,8 @@
     var unsaved = framesUnsaved();
     if (unsaved) buttons.push(framesButton);
     document.getElementById("offer").hidden = true;  // its answers belong to the editing tab
-    showNotice("elsewhere", "The editor is now open in another tab: this one is stopped" +
-               (unsaved ? " and its unsaved frames are not kept here." : "."), buttons);
+    showNotice("elsewhere", "The editor is now open in another tab: this one is stopped." +
+               (unsaved ? " Its unsaved frames can still be downloaded here." : ""), buttons);
   }
 
   // --- the browser's storage ----------------------------------------------------------------------
@@ -493,7 +493,7 @@
   // Closing the tab or leaving the page with frames that were never saved, or with files the
   // storage did not take, asks first.
   window.addEventListener("beforeunload", function (event) {
-    if (leaving || takenOver) return;
+    if (leaving) return;
     var unsaved = true;  // a program that cannot answer may hold them
     try {
       unsaved = framesUnsaved();

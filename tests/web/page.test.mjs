@@ -715,7 +715,7 @@ describe("tabs of one browser", () => {
     await b.drawn();
     await a.page.waitForSelector("#elsewhere:not([hidden])", { timeout: 5000 });
     assert.match(await a.notice("elsewhere"),
-                 /now open in another tab: this one is stopped and its unsaved frames/);
+                 /now open in another tab: this one is stopped\. Its unsaved frames can still be/);
     await a.page.bringToFront();
     assert.equal(await a.paints(144, 144), false, "the stopped tab still takes input");
     assert.ok(await a.page.$("#download-frames"), "the stopped tab does not offer its frames");
