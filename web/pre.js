@@ -154,6 +154,9 @@ Module.preRun.push(function mountStorage() {
         return done(error);
       }
       loading = true;
+      // The program's two folders first: no record takes their place.
+      FS.mkdirTree(root + "/sprites");
+      FS.mkdirTree(root + "/state");
       cursor.onerror = function (event) {
         event.preventDefault();
         loading = false;
@@ -166,22 +169,31 @@ Module.preRun.push(function mountStorage() {
           db = opened;
           return done(null);
         }
-        var path = String(at.key);
+        var key = String(at.key);
+        var path = PATH.normalize(key);
         var record = at.value;
+        var contents = record && record.contents;
+        var bytes = contents instanceof ArrayBuffer || ArrayBuffer.isView(contents);
+        // Only records as this page writes them, each in its place: anything else stays in the
+        // storage, unread and untouched.
+        var folder = record && FS.isDir(record.mode) && contents === undefined;
         try {
-          if (under(path) && record) {
-            var time = record.timestamp instanceof Date ? record.timestamp.getTime()
-                                                        : Number(record.timestamp) || Date.now();
-            if (FS.isDir(record.mode)) {
-              FS.mkdirTree(path);
-            } else if (record.contents) {
-              FS.mkdirTree(PATH.dirname(path));
-              FS.writeFile(path, new Uint8Array(record.contents), { canOwn: true });
-            }
-            FS.utime(path, time, time);
+          if (path !== key || !under(path) || !(folder || (bytes && FS.isFile(record.mode)))) {
+            throw new Error("not a file or folder of the page");
           }
+          var time = record.timestamp instanceof Date ? record.timestamp.getTime()
+                                                      : Number(record.timestamp) || Date.now();
+          if (folder) {
+            FS.mkdirTree(path);
+          } else {
+            FS.mkdirTree(PATH.dirname(path));
+            var view = contents instanceof ArrayBuffer ? new Uint8Array(contents)
+                : new Uint8Array(contents.buffer, contents.byteOffset, contents.byteLength);
+            FS.writeFile(path, view);
+          }
+          FS.utime(path, time, time);
         } catch (error) {
-          console.warn("vgasprite: " + path + " is not read from the storage: " + error);
+          console.warn("vgasprite: " + key + " is not read from the storage: " + error);
         }
         at.continue();
       };
