@@ -1,6 +1,7 @@
 // The page around the editor: the canvas at a whole-number scale, full screen, the bell, files
 // from the computer (drop or picker) into the sprite folder, downloads of saved sprites as .qba,
-// PNG strip or GIF, and the offer of the frames kept from the last visit.
+// PNG strip or GIF, the offer of the frames kept from the last visit, one editing tab at a time,
+// and a word when the browser's storage does not keep what is written.
 "use strict";
 
 (function () {
@@ -15,6 +16,44 @@
 
   function say(text) {
     document.getElementById("message").textContent = text;
+  }
+
+  // A line of its own above the picture: a text and its buttons.
+  function notice(id) {
+    var line = document.getElementById(id);
+    if (line) return line;
+    line = document.createElement("div");
+    line.id = id;
+    line.className = "notice";
+    line.hidden = true;
+    line.setAttribute("role", "alert");
+    var text = document.createElement("span");
+    text.className = "notice-text";
+    line.appendChild(text);
+    stage.parentNode.insertBefore(line, stage);
+    return line;
+  }
+  function showNotice(id, text, buttons) {
+    var line = notice(id);
+    line.querySelector(".notice-text").textContent = text;
+    Array.from(line.querySelectorAll("button")).forEach(function (b) { b.remove(); });
+    (buttons || []).forEach(function (button) {
+      var b = document.createElement("button");
+      b.type = "button";
+      b.id = button.id;
+      b.textContent = button.text;
+      b.addEventListener("click", button.act);
+      line.appendChild(b);
+    });
+    line.hidden = false;
+    fit();
+  }
+  function hideNotice(id) {
+    var line = document.getElementById(id);
+    if (line && !line.hidden) {
+      line.hidden = true;
+      fit();
+    }
   }
 
   // The largest whole number of device pixels per canvas pixel that fits the stage, and at least
@@ -241,6 +280,7 @@
   // Puts the bytes into the sprite folder under a free name (never over another sprite) and
   // has the editor open them; a file that is no sprite is refused before anything is written.
   function openBytes(bytes, fileName) {
+    if (takenOver) return say(fileName + " was not opened: the editor is open in another tab.");
     if (!fs || !Module._vgasprite_check_sprite) return say("The editor is still starting.");
     var problem = withString("", bytes.length, function (unused, ptr) {
       Module.HEAPU8.set(bytes, ptr);
@@ -278,6 +318,27 @@
     stage.classList.remove("dropping");
     if (e.dataTransfer && e.dataTransfer.files.length) openFile(e.dataTransfer.files[0]);
   });
+
+  // The running editor's frames as Save would write them, or null when no editor runs.
+  function editorFrames() {
+    if (!Module._vgasprite_editor_frames) return null;
+    var ptr = Module._malloc(65536);
+    try {
+      var size = Module._vgasprite_editor_frames(ptr, 65536);
+      return size < 0 ? null : Module.HEAPU8.slice(ptr, ptr + size);
+    } finally {
+      Module._free(ptr);
+    }
+  }
+  function framesUnsaved() {
+    return !!Module._vgasprite_frames_unsaved && Module._vgasprite_frames_unsaved() === 1;
+  }
+  function downloadFrames() {
+    var bytes = editorFrames();
+    if (bytes) download(bytes, "unsaved.qba", "application/octet-stream");
+    else say("No editor runs: there are no frames to download.");
+  }
+  var framesButton = { id: "download-frames", text: "Download the frames", act: downloadFrames };
 
   // The newest recovery copy's bytes, or null.
   function recoveredCopy() {
@@ -322,6 +383,128 @@
     if (Module.vgaspriteRestart) Module.vgaspriteRestart();
   });
 
+  // --- one editing tab --------------------------------------------------------------------------
+  // The editor runs in one tab of the browser at a time, so that two never write the same
+  // folder from two views of it. A second tab waits (and starts when the first one closes), or
+  // takes the editor over; the tab that loses it stops taking input and writing.
+  var lockName = "vgasprite-editor";
+  var takeOverMark = "vgasprite-take-over";
+  var takenOver = false;
+  var leaving = false;
+
+  function holdEditor(start) {
+    var started = false;
+    function startOnce() {
+      if (started) return;
+      started = true;
+      start();
+    }
+    function run(lock) {
+      if (!lock) return null;
+      hideNotice("elsewhere");
+      startOnce();
+      return new Promise(function () {});  // held while the tab is open
+    }
+    function lost(error) {
+      var aborted = error && error.name === "AbortError";
+      if (started && aborted) stopHere();
+      // A browser that grants no lock here (an opaque origin, say): this tab edits alone.
+      else if (!started && !aborted) startOnce();
+    }
+    function ask(options, then) {
+      try {
+        navigator.locks.request(lockName, options, then).catch(lost);
+      } catch (error) {
+        lost(error);
+      }
+    }
+    function steal() {
+      ask({ steal: true }, run);
+    }
+    if (!navigator.locks || !navigator.locks.request) return startOnce();
+    var mark = null;
+    try {
+      mark = sessionStorage.getItem(takeOverMark);
+      sessionStorage.removeItem(takeOverMark);
+    } catch (e) {
+      // no session storage: this tab asks as any other
+    }
+    if (mark) return steal();
+    ask({ ifAvailable: true }, function (lock) {
+      if (lock) return run(lock);
+      var waiting = new AbortController();
+      showNotice("elsewhere", "The editor is open in another tab of this browser. It starts here " +
+                 "when that tab closes, or take it over here.", [{
+        id: "take-over", text: "Take over", act: function () {
+          waiting.abort();
+          steal();
+        } }]);
+      ask({ signal: waiting.signal }, run);
+      return null;
+    });
+  }
+
+  // Another tab has taken the editor over: this one sends what it had written and then writes
+  // nothing more. Taking it back reloads the page, which reads the folder as the other tab left
+  // it.
+  function stopHere() {
+    takenOver = true;
+    if (Module.vgaspriteStorage) Module.vgaspriteStorage.stop();
+    if (Module._vgasprite_hold_input) Module._vgasprite_hold_input();
+    var buttons = [{ id: "take-over", text: "Take over", act: function () {
+      try {
+        sessionStorage.setItem(takeOverMark, "1");
+      } catch (e) {
+        // the reloaded page waits for the other tab instead
+      }
+      leaving = true;
+      location.reload();
+    } }];
+    var unsaved = framesUnsaved();
+    if (unsaved) buttons.push(framesButton);
+    document.getElementById("offer").hidden = true;  // its answers belong to the editing tab
+    showNotice("elsewhere", "The editor is now open in another tab: this one is stopped." +
+               (unsaved ? " Its unsaved frames can still be downloaded here." : ""), buttons);
+  }
+
+  // --- the browser's storage ----------------------------------------------------------------------
+  var storageFailing = null;  // the kind of the failure the line says
+  var storageWords = {
+    full: "The browser's storage is full: what the editor writes from now on is kept only " +
+          "until this page closes. Download the frames to keep them.",
+    refused: "The browser does not keep files for this page: sprites last only until the page " +
+             "closes. Download the frames to keep them.",
+    failed: "The browser's storage failed: what the editor writes from now on is kept only " +
+            "until this page closes. Download the frames to keep them.",
+  };
+  function storageFailed(kind, detail) {
+    // Each later write that fails says the same: the line and its button stay as they are.
+    if (storageFailing === kind) return;
+    storageFailing = kind;
+    showNotice("storage", (storageWords[kind] || storageWords.failed) + " (" + detail + ")",
+               [framesButton]);
+  }
+  function storageBack() {
+    storageFailing = null;
+    hideNotice("storage");
+    say("The browser's storage keeps the sprites again.");
+  }
+
+  // Closing the tab or leaving the page with frames that were never saved, or with files the
+  // storage did not take, asks first.
+  window.addEventListener("beforeunload", function (event) {
+    if (leaving) return;
+    var unsaved = true;  // a program that cannot answer may hold them
+    try {
+      unsaved = framesUnsaved();
+    } catch (e) {
+      // asked below
+    }
+    if (!unsaved && !storageFailing) return;
+    event.preventDefault();
+    event.returnValue = "";
+  });
+
   window.Module = {
     canvas: screen,
     presents: 0,
@@ -350,10 +533,9 @@
       refreshSaved();
     },
     vgaspriteOfferRecovered: offerRecovered,
-    vgaspriteStorageError: function (error) {
-      say("The browser's storage is not available: sprites last only until the page closes (" +
-          error + ").");
-    },
+    vgaspriteHoldEditor: holdEditor,
+    vgaspriteStorageFailed: storageFailed,
+    vgaspriteStorageBack: storageBack,
     vgaspriteStored: function () {
       refreshSaved();
       window.vgaspriteStoredCount = (window.vgaspriteStoredCount || 0) + 1;

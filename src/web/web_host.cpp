@@ -15,11 +15,13 @@
 
 #include "core/editor.h"
 #include "files/commands.h"
+#include "files/strip_file.h"
 #include "platform/cp437.h"
 #include "platform/paced_host.h"
 #include "platform/safe_file.h"
 #include "session/loop.h"
 #include "session/recovery.h"
+#include "session/recovery_journal.h"
 #include "session/recovery_store.h"
 #include "web/web_input.h"
 
@@ -65,6 +67,18 @@ namespace {
 
 constexpr double kRefreshPeriod = 1.0 / 60.0;
 
+// The page's answer to the offer of kept frames, noted by the editor's own wait: a call from the
+// page comes while the editor sleeps, and nothing that writes a file runs inside it.
+bool recoveryAnswered = false;
+
+void takePageRequests() {
+  if (!recoveryAnswered) return;
+  recoveryAnswered = false;
+  std::string error;
+  const std::unique_ptr<RecoveryStore> store = stateStore(error);
+  if (store) store->noteSave(wallTimeNow());
+}
+
 class PageHost final : public PacedHost {
  public:
   explicit PageHost(bool undoKeys) : PacedHost(kDefaultPassesPerSecond), undoKeys_(undoKeys) {
@@ -107,6 +121,16 @@ class PageHost final : public PacedHost {
     editorHasEnded(status);
   }
 
+  // Another tab edits now: this editor takes no more input (and lets go of held buttons).
+  void holdInput() {
+    held_ = true;
+    pointer().releaseAll();
+    eventArrived();
+  }
+
+  // A request of the page, to be taken by the editor's wait.
+  void wake() { wakePage(); }
+
  private:
   double now() const override { return emscripten_get_now() / 1000.0; }
 
@@ -114,7 +138,10 @@ class PageHost final : public PacedHost {
   // They count as events but not as input for an early pass: none of them cuts the wait for
   // the pass's beat short.
   void handleWaitingEvents() override {}
-  void sleepUntilEvent(double seconds) override { sleepOnPage(seconds * 1000.0); }
+  void sleepUntilEvent(double seconds) override {
+    sleepOnPage(seconds * 1000.0);
+    takePageRequests();
+  }
 
   double lookDueAt() const override { return nextPresentCheckAt_; }
   void lookAtCanvas(double time) override {
@@ -150,6 +177,7 @@ class PageHost final : public PacedHost {
 
   static EM_BOOL onKey(int, const EmscriptenKeyboardEvent* event, void* data) {
     auto& host = *static_cast<PageHost*>(data);
+    if (host.held_) return false;
     BrowserKey key;
     key.key = event->key;
     key.ctrl = event->ctrlKey;
@@ -169,6 +197,7 @@ class PageHost final : public PacedHost {
 
   static EM_BOOL onMouse(int type, const EmscriptenMouseEvent* event, void* data) {
     auto& host = *static_cast<PageHost*>(data);
+    if (host.held_) return false;
     double at[2] = {0, 0};
     elementPoint(static_cast<double>(event->clientX), static_cast<double>(event->clientY), at);
     const ElementPoint point{at[0], at[1]};
@@ -198,6 +227,7 @@ class PageHost final : public PacedHost {
   }
 
   bool undoKeys_;
+  bool held_ = false;
   double nextPresentCheckAt_ = 0;
   std::optional<std::string> pendingOpen_;
 
@@ -205,8 +235,11 @@ class PageHost final : public PacedHost {
   ShownCanvas shownCanvas_;
 };
 
-// The host of the running editor, for the page's calls below (a file dropped or picked).
+// The host and the editor running now, for the page's calls below (a file dropped or picked,
+// the frames for a download, the tab taken over by another).
 PageHost* pageHost = nullptr;
+const Editor* pageEditor = nullptr;
+bool inputHeld = false;
 
 // clang-format off
 EM_ASYNC_JS(void, waitForRestart, (), {
@@ -245,14 +278,19 @@ void runPage(const PageOptions& options) {
   bool firstEditor = true;
   for (;;) {
     PageHost host(options.comfort);
+    if (inputHeld) host.holdInput();
     Editor editor(host);
     setEditorMode(editor, options.comfort ? EditorMode::Comfort : EditorMode::Classic);
     if (firstEditor) editor.startupNotice = recoveryNoticeLines();
     firstEditor = false;
     pageHost = &host;
+    pageEditor = &editor;
     runEditor(editor);
     pageHost = nullptr;
+    pageEditor = nullptr;
+    takePageRequests();
     waitForRestart();
+    takePageRequests();
   }
 }
 
@@ -278,11 +316,34 @@ EMSCRIPTEN_KEEPALIVE int vgasprite_recovered_copy(std::uint8_t* out, int capacit
 }
 
 // The user has answered the offer (opened or dismissed it): not offered again until frames are
-// left unsaved anew.
+// left unsaved anew. Noted by the editor's next wait, which this call ends.
 EMSCRIPTEN_KEEPALIVE void vgasprite_recovery_answered() {
-  std::string error;
-  const std::unique_ptr<vgasprite::RecoveryStore> store = vgasprite::stateStore(error);
-  if (store) store->noteSave(vgasprite::wallTimeNow());
+  vgasprite::recoveryAnswered = true;
+  if (vgasprite::pageHost) vgasprite::pageHost->wake();
+}
+
+// 1 when the running editor holds frames that were never saved, else 0.
+EMSCRIPTEN_KEEPALIVE int vgasprite_frames_unsaved() {
+  return vgasprite::pageEditor && vgasprite::framesNeedRecovery(*vgasprite::pageEditor) ? 1 : 0;
+}
+
+// The running editor's frames into out as Save would write them: their size, or -1 when no
+// editor runs or they do not fit.
+EMSCRIPTEN_KEEPALIVE int vgasprite_editor_frames(std::uint8_t* out, int capacity) {
+  using namespace vgasprite;
+  if (!pageEditor) return -1;
+  const std::span<const std::uint8_t> buffer(pageEditor->state.stripBuffer);
+  const std::vector<std::uint8_t> bytes = stripFileFromFrames(
+      pageEditor->frames, buffer.subspan(kStripImageBytes, kStripPayloadBytes - kStripImageBytes));
+  if (bytes.size() > static_cast<std::size_t>(capacity)) return -1;
+  std::memcpy(out, bytes.data(), bytes.size());
+  return static_cast<int>(bytes.size());
+}
+
+// Another tab has taken the editor over: this one takes no more input, now or after a restart.
+EMSCRIPTEN_KEEPALIVE void vgasprite_hold_input() {
+  vgasprite::inputHeld = true;
+  if (vgasprite::pageHost) vgasprite::pageHost->holdInput();
 }
 
 // Frames 1..10 of a sprite file as 10 x 30 x 30 colour indices (frame, row, column), for the

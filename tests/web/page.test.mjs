@@ -2,7 +2,10 @@
 // protocol (puppeteer-core; no browser is downloaded). The window end-to-end test's actions are
 // done with the page's pointer and keys, and the result is compared with the script host doing
 // the same: the canvas pixel for pixel against the host's `dump`, the saved sprite byte for byte.
-// Also: a reload keeps the sprite, a dropped .qba opens, the picture is sharp at a whole scale.
+// Also: a reload keeps the sprite, a dropped .qba opens, the picture is sharp at a whole scale;
+// and the page keeps every sprite: the offer's buttons leave the editor running, tabs of one
+// browser edit one at a time and never remove each other's files, a storage that refuses writes
+// is said and the frames stay offered, and leaving with unsaved frames asks.
 // Reports the time to the first drawn frame and the page's memory.
 //
 //   VGASPRITE_BINARY=build/release/vgasprite VGASPRITE_SITE=build/web/site \
@@ -77,6 +80,8 @@ let server;
 let address;
 let browser;
 let firstFrameMs = 0;
+// What every page of the run wrote to its console, for the check that the storage never warns.
+const consoleLines = [];
 
 async function startServer() {
   const portFile = path.join(work, "port");
@@ -88,23 +93,36 @@ async function startServer() {
 }
 
 class Page {
-  static async open(query, context = browser) {
+  // `editor` false: the page is not waited for to draw (a tab that waits for another).
+  static async open(query, context = browser, { editor = true } = {}) {
     const page = new Page(await context.newPage());
-    await page.load(query);
+    await page.load(query, undefined, { editor });
     return page;
   }
   constructor(page) {
     this.page = page;
     this.errors = [];
+    this.dialogs = [];
     page.on("pageerror", (e) => this.errors.push(e.message));
+    page.on("console", (m) => consoleLines.push(m.text()));
+    // Leaving with unsaved frames asks; the test's own reloads go ahead.
+    page.on("dialog", (d) => {
+      this.dialogs.push(d.type());
+      d.accept().catch(() => {});
+    });
   }
-  async load(query, viewport = { width: 1400, height: 1040 }) {
+  async load(query, viewport = { width: 1400, height: 1040 }, { editor = true } = {}) {
     await this.page.setViewport(viewport);
     const started = Date.now();
     await this.page.goto(address + (query || ""), { waitUntil: "load" });
-    await this.page.waitForFunction(() => window.vgaspriteFirstFrameAt > 0, { timeout: 20000 });
+    if (!editor) return;
+    await this.drawn();
     this.firstFrameMs = await this.page.evaluate(() => window.vgaspriteFirstFrameAt);
     this.loadMs = Date.now() - started;
+  }
+  // The editor has drawn its first picture.
+  async drawn() {
+    await this.page.waitForFunction(() => window.vgaspriteFirstFrameAt > 0, { timeout: 20000 });
     await this.measure();
   }
   async measure() {
@@ -209,6 +227,95 @@ class Page {
     return this.page.evaluate(() =>
       Array.from(document.querySelectorAll("#saved option")).map((o) => o.value));
   }
+  // Every record of the browser's storage as path -> bytes (null for a folder), read from the
+  // database itself rather than the page's view of it.
+  async stored() {
+    const records = await this.page.evaluate(() => new Promise((resolve, reject) => {
+      const request = indexedDB.open("/vgasprite");
+      request.onerror = () => reject(String(request.error));
+      request.onsuccess = () => {
+        const db = request.result;
+        if (!db.objectStoreNames.contains("FILE_DATA")) {
+          db.close();
+          return resolve([]);
+        }
+        const all = [];
+        const cursor = db.transaction("FILE_DATA").objectStore("FILE_DATA").openCursor();
+        cursor.onsuccess = () => {
+          const at = cursor.result;
+          if (!at) {
+            db.close();
+            return resolve(all);
+          }
+          const c = at.value && at.value.contents;
+          all.push([String(at.key), c ? btoa(String.fromCharCode(...new Uint8Array(c))) : null]);
+          at.continue();
+        };
+        cursor.onerror = () => reject(String(cursor.error));
+      };
+    }));
+    return new Map(records.map(([key, b64]) => [key, b64 === null ? null : Buffer.from(b64, "base64")]));
+  }
+  // Waits until the storage holds a record whose path matches (and whose bytes `accept`).
+  async waitRecord(pattern, accept = () => true, timeout = 10000) {
+    for (const end = Date.now() + timeout; Date.now() < end; await sleep(100)) {
+      const records = [...(await this.stored()).entries()];
+      const found = records.find(([k, bytes]) => pattern.test(k) && accept(bytes));
+      if (found) return found[0];
+    }
+    assert.fail(`no record matching ${pattern} in the storage`);
+  }
+  async pixel(x, y) {
+    return this.page.evaluate((px, py) => Array.from(document.getElementById("screen")
+      .getContext("2d").getImageData(px, py, 1, 1).data.slice(0, 3)).join(","), x, y);
+  }
+  // A left press on grid point (x, y) changes the picture there: the editor takes input.
+  async paints(x, y) {
+    await this.measure();  // a line above the picture may have come or gone
+    const before = await this.pixel(x, y);
+    await this.press(x, y, "left");
+    for (let i = 0; i < 20; ++i) {
+      if ((await this.pixel(x, y)) !== before) return true;
+      await sleep(50);
+    }
+    return false;
+  }
+  async save(name) {
+    const before = await this.storedWrites();
+    await this.press(172, 440, "left");
+    await this.type(name);
+    await this.to(200, 460);
+    return before;
+  }
+  async notice(id) {
+    return this.page.evaluate((i) => {
+      const line = document.getElementById(i);
+      return line && !line.hidden ? line.textContent : null;
+    }, id);
+  }
+}
+
+// Downloads of the context into a folder of their own; `take(name)` waits for the whole file.
+async function downloadsOf(context, name) {
+  const folder = path.join(work, "downloads-" + name);
+  fs.mkdirSync(folder, { recursive: true });
+  const cdp = await browser.target().createCDPSession();
+  // Held while the context lives: the behaviour ends with the session.
+  await cdp.send("Browser.setDownloadBehavior",
+                 { behavior: "allow", downloadPath: folder, browserContextId: context.id });
+  return async (file) => {
+    const where = path.join(folder, file);
+    let size = -1;
+    for (let i = 0; i < 100; ++i) {
+      await sleep(50);
+      if (!fs.existsSync(where)) continue;
+      const now = fs.statSync(where).size;
+      if (now > 0 && now === size) break;
+      size = now;
+    }
+    assert.ok(fs.existsSync(where), `no ${file} downloaded`);
+    return fs.readFileSync(where);
+  };
 }
 
 // --- the session --------------------------------------------------------------------------------
@@ -514,6 +621,401 @@ after(async () => {
 session("classic");
 session("comfort");
 
+// --- the page keeps every sprite ----------------------------------------------------------------
+
+// A sprite of the script host's own, for records put into the storage behind the page's back.
+let madeSprite = null;
+function aSprite() {
+  if (!madeSprite) {
+    const folder = runScript("a-sprite", [
+      "mouse 96 96", "pass 2", "mouse 96 96 left", "pass 3", "mouse 200 460", "pass 2",
+      "mouse 172 440", "pass 2", "mouse 172 440 left", "pass", "mouse 172 440", "type made",
+      "pass 2", "key esc", "pass",
+    ]);
+    madeSprite = fs.readFileSync(path.join(folder, "made.qba"));
+  }
+  return madeSprite;
+}
+
+const recoveryCopy = /^\/vgasprite\/state\/vgasprite\/recovered\/[^/]+\.qba$/;
+
+// A visit that paints and leaves (the journal has written its copy), then the next visit with
+// the offer of the kept frames.
+async function visitWithKeptFrames(context) {
+  const page = await Page.open("", context);
+  await page.press(144, 144, "left");
+  await page.press(156, 168, "left");
+  await page.to(200, 460);
+  const copy = await page.waitRecord(recoveryCopy);
+  const kept = (await page.stored()).get(copy);
+  await page.load("");
+  await page.page.waitForSelector("#offer:not([hidden])", { timeout: 5000 });
+  return { page, kept };
+}
+
+describe("the offer of kept frames", () => {
+  // Each button, then the editor goes on taking input, and the next visit shows what the answer
+  // left: Open them and Dismiss answer the offer, Download leaves it standing.
+  const rows = [
+    { button: "#offer-open", answered: true, opened: true },
+    { button: "#offer-dismiss", answered: true, opened: false },
+    { button: "#offer-download", answered: false, opened: false, downloaded: true },
+  ];
+  for (const row of rows) {
+    test(`${row.button}: the editor keeps running`, async () => {
+      const context = await browser.createBrowserContext();
+      const take = await downloadsOf(context, row.button.slice(1));
+      const { page, kept } = await visitWithKeptFrames(context);
+      await page.page.click(row.button);
+      await page.settle();
+      assert.ok(await page.paints(204, 204), "the editor takes no input after the answer");
+      assert.ok(await page.paints(216, 228), "the editor takes no input after the answer");
+      assert.deepEqual(page.errors, [], `${row.button} broke the program`);
+      const opened = await page.file("recovered.qba");
+      assert.equal(!!opened, row.opened, "recovered.qba in the folder");
+      if (row.opened) assert.ok(opened.equals(kept), "Open them put other bytes into the folder");
+      if (row.downloaded) assert.ok((await take("recovered.qba")).equals(kept), "the download differs");
+      assert.equal(await page.page.$eval("#offer", (e) => e.hidden), row.answered,
+                   "the offer is hidden exactly when answered");
+      // The frames painted after the answer are kept and offered on the next visit.
+      await page.to(200, 460);
+      await page.waitRecord(recoveryCopy, (bytes) => bytes && !bytes.equals(kept));
+      await page.load("");
+      await sleep(500);
+      const offered = await page.page.$eval("#offer", (e) => !e.hidden);
+      // A visit that painted after the answer left frames of its own: the offer is of those.
+      assert.ok(offered, "the frames painted after the answer are not offered");
+      assert.deepEqual(page.errors, []);
+      await context.close();
+    });
+  }
+
+  test("Dismiss is noted: a visit that leaves nothing unsaved is not offered the frames again",
+       async () => {
+    const context = await browser.createBrowserContext();
+    const { page } = await visitWithKeptFrames(context);
+    await page.page.click("#offer-dismiss");
+    await sleep(300);
+    await page.load("");
+    await sleep(500);
+    assert.equal(await page.page.$eval("#offer", (e) => e.hidden), true);
+    assert.deepEqual(page.errors, []);
+    await context.close();
+  });
+});
+
+describe("tabs of one browser", () => {
+  let context;
+  before(async () => {
+    context = await browser.createBrowserContext();
+  });
+  after(async () => {
+    if (context) await context.close();
+  });
+
+  test("one tab edits; another waits, takes over, and neither removes the other's sprites",
+       async () => {
+    const a = await Page.open("", context);
+    await a.press(132, 132, "left");  // frames A never saves
+    const b = await Page.open("", context, { editor: false });
+    await b.page.waitForSelector("#elsewhere:not([hidden])", { timeout: 5000 });
+    assert.match(await b.notice("elsewhere"), /open in another tab/);
+    await sleep(500);
+    assert.equal(await b.page.evaluate(() => window.vgaspriteFirstFrameAt || 0), 0,
+                 "the waiting tab runs an editor of its own");
+
+    await b.page.bringToFront();
+    await b.page.click("#take-over");
+    await b.drawn();
+    await a.page.waitForSelector("#elsewhere:not([hidden])", { timeout: 5000 });
+    assert.match(await a.notice("elsewhere"),
+                 /now open in another tab: this one is stopped\. Its unsaved frames can still be/);
+    await a.page.bringToFront();
+    assert.equal(await a.paints(144, 144), false, "the stopped tab still takes input");
+    assert.ok(await a.page.$("#download-frames"), "the stopped tab does not offer its frames");
+    // Nothing the stopped tab changes reaches the storage.
+    await a.page.evaluate(() => Module.FS.writeFile("/vgasprite/sprites/late.qba", "late"));
+
+    await b.page.bringToFront();
+    await b.press(144, 144, "left");
+    const beforeBee = await b.save("bee");
+    await b.waitStored(beforeBee);
+    assert.ok((await b.stored()).has("/vgasprite/sprites/bee.qba"), "bee.qba is not stored");
+
+    // A takes the editor back: it reads the folder as B left it, and its Save keeps B's sprite.
+    await a.page.bringToFront();
+    await a.page.click("#take-over");
+    await a.drawn();
+    await b.page.waitForSelector("#elsewhere:not([hidden])", { timeout: 5000 });
+    assert.ok((await a.savedList()).includes("bee.qba"), "the tab taken back lacks bee.qba");
+    await a.press(156, 156, "left");
+    const beforeAy = await a.save("ay");
+    await a.waitStored(beforeAy);
+    const stored = await a.stored();
+    assert.ok(stored.has("/vgasprite/sprites/ay.qba"), "ay.qba is not stored");
+    assert.ok(stored.has("/vgasprite/sprites/bee.qba"), "A's save removed B's bee.qba");
+    assert.ok(!stored.has("/vgasprite/sprites/late.qba"), "the stopped tab wrote the storage");
+    assert.ok((await a.file("bee.qba")).equals(stored.get("/vgasprite/sprites/bee.qba")));
+
+    // A third tab waits, and starts by itself when the editing tab closes.
+    const c = await Page.open("", context, { editor: false });
+    await c.page.waitForSelector("#elsewhere:not([hidden])", { timeout: 5000 });
+    await a.page.close();
+    await c.drawn();
+    assert.equal(await c.notice("elsewhere"), null, "the notice stays after the tab started");
+    const list = await c.savedList();
+    assert.ok(list.includes("ay.qba") && list.includes("bee.qba"), `the third tab lists ${list}`);
+    for (const p of [a, b, c]) assert.deepEqual(p.errors, []);
+    await b.page.close();
+    await c.page.close();
+  });
+
+  test("a write sends only the files it changed: a record the tab has not seen stays", async () => {
+    const page = await Page.open("", context);
+    // A sprite another tab (or a page of an earlier version) wrote after this one read the
+    // folder: this tab's view lacks it.
+    const other = aSprite();
+    await page.page.evaluate((b64) => new Promise((resolve, reject) => {
+      const request = indexedDB.open("/vgasprite");
+      request.onsuccess = () => {
+        const tx = request.result.transaction("FILE_DATA", "readwrite");
+        const contents = Uint8Array.from(atob(b64), (ch) => ch.charCodeAt(0));
+        tx.objectStore("FILE_DATA").put({ timestamp: new Date(), mode: 33206, contents },
+                                         "/vgasprite/sprites/unseen.qba");
+        tx.oncomplete = () => {
+          request.result.close();
+          resolve();
+        };
+        tx.onabort = () => reject(String(tx.error));
+      };
+      request.onerror = () => reject(String(request.error));
+    }), other.toString("base64"));
+    assert.equal(await page.file("unseen.qba"), null);
+    await page.press(168, 168, "left");
+    const before = await page.save("mine");
+    await page.waitStored(before);
+    await page.press(180, 180, "left");  // and the journal's copy of the frames after it
+    await page.to(200, 460);
+    await page.waitRecord(recoveryCopy);
+    const stored = await page.stored();
+    assert.ok(stored.has("/vgasprite/sprites/mine.qba"));
+    assert.ok(stored.get("/vgasprite/sprites/unseen.qba")?.equals(other),
+              "the write removed or changed a file it never saw");
+    const temporary = [...stored.keys()].filter((k) => /\.tmp$|vgasprite-/.test(path.basename(k)));
+    assert.deepEqual(temporary, [], "temporary files reached the storage");
+    assert.deepEqual(page.errors, []);
+    await page.page.close();
+  });
+});
+
+// --- records the page did not write ------------------------------------------------------------
+
+describe("records in the storage that the page did not write", () => {
+  // Each is left unread and untouched; the page starts and shows only its own sprites.
+  const sprite = aSprite;
+  const rows = [
+    { name: "a sprite outside the page's folder", key: "/elsewhere/away.qba", file: true },
+    { name: "a key that climbs out of the folder", key: "/vgasprite/sprites/../../up.qba",
+      file: true },
+    { name: "contents that are no bytes", key: "/vgasprite/sprites/text.qba",
+      value: { timestamp: "now", mode: 33206, contents: "hello" } },
+    { name: "no record at all", key: "/vgasprite/sprites/empty.qba", value: null },
+    { name: "a file in place of the sprite folder", key: "/vgasprite/sprites", file: true },
+    { name: "a file in place of the state folder", key: "/vgasprite/state", file: true },
+    { name: "a folder record with contents", key: "/vgasprite/sprites/odd.qba",
+      value: { timestamp: "now", mode: 16877, contents: [1, 2, 3] } },
+  ];
+
+  test(rows.map((r) => r.name).join("; "), async () => {
+    const context = await browser.createBrowserContext();
+    const page = await Page.open("", context);
+    const records = rows.map((r) => [r.key, r.file ? null : r.value]);
+    records.push(["/vgasprite/sprites/good.qba", null]);
+    await page.page.evaluate((list, b64) => new Promise((resolve, reject) => {
+      const contents = Uint8Array.from(atob(b64), (ch) => ch.charCodeAt(0));
+      const request = indexedDB.open("/vgasprite");
+      request.onsuccess = () => {
+        const tx = request.result.transaction("FILE_DATA", "readwrite");
+        for (const [key, value] of list) {
+          const record = value === null && key !== "/vgasprite/sprites/empty.qba"
+            ? { timestamp: new Date(), mode: 33206, contents } : value;
+          tx.objectStore("FILE_DATA").put(record, key);
+        }
+        tx.oncomplete = () => {
+          request.result.close();
+          resolve();
+        };
+        tx.onabort = () => reject(String(tx.error));
+      };
+      request.onerror = () => reject(String(request.error));
+    }), records, sprite().toString("base64"));
+    const before = await page.stored();
+    await page.load("");
+    assert.deepEqual(await page.savedList(), ["good.qba"], "the page lists what it did not write");
+    assert.ok((await page.file("good.qba")).equals(sprite()));
+    // The editor runs and saves beside them; none of them is changed or removed.
+    assert.ok(await page.paints(144, 144));
+    const saved = await page.save("fresh");
+    await page.waitStored(saved);
+    const after = await page.stored();
+    for (const [key] of records) {
+      assert.ok(after.has(key), `${key} was removed`);
+      const was = before.get(key);
+      assert.ok(was === null ? after.get(key) === null : after.get(key)?.equals(was),
+                `${key} was changed`);
+    }
+    assert.ok(after.has("/vgasprite/sprites/fresh.qba"));
+    assert.deepEqual(page.errors, []);
+    await context.close();
+  });
+});
+
+// --- a storage that does not keep what is written ----------------------------------------------
+
+// Installed before the page's own script: while `window.refuseStorage` is set, the browser's
+// storage refuses writes as the row says.
+const storageFaults = [
+  {
+    name: "a full storage refuses the write as it commits",
+    words: /storage is full/,
+    lifts: true,
+    install: () => {
+      const transaction = IDBDatabase.prototype.transaction;
+      IDBDatabase.prototype.transaction = function (names, mode) {
+        const tx = transaction.apply(this, arguments);
+        if (mode === "readwrite" && window.refuseStorage) {
+          // As the browser reports a quota that the commit would pass: an abort whose error
+          // is QuotaExceededError, after the requests were taken.
+          Object.defineProperty(tx, "error", {
+            value: new DOMException("the quota is exceeded", "QuotaExceededError") });
+          setTimeout(() => tx.abort(), 0);
+        }
+        return tx;
+      };
+    },
+  },
+  {
+    name: "a full storage refuses each record",
+    words: /storage is full/,
+    lifts: true,
+    install: () => {
+      const put = IDBObjectStore.prototype.put;
+      IDBObjectStore.prototype.put = function () {
+        if (window.refuseStorage) throw new DOMException("the quota is exceeded", "QuotaExceededError");
+        return put.apply(this, arguments);
+      };
+    },
+  },
+  {
+    name: "the browser refuses the storage when the page opens it",
+    words: /does not keep files/,
+    atStart: true,
+    install: () => {
+      indexedDB.open = () => {
+        throw new DOMException("access to the storage is denied", "SecurityError");
+      };
+    },
+  },
+  {
+    name: "the storage fails to open",
+    words: /does not keep files/,
+    atStart: true,
+    install: () => {
+      const open = IDBFactory.prototype.open;
+      IDBFactory.prototype.open = function () {
+        const request = open.apply(this, arguments);
+        // The open ends in an error instead of the database.
+        Object.defineProperty(request, "error", {
+          value: new DOMException("the database cannot be opened", "UnknownError") });
+        Object.defineProperty(request, "onsuccess", {
+          set(f) { this._success = f; }, get() { return this._success; } });
+        request.addEventListener("success", () => {
+          request.result.close();
+          if (request.onerror) request.onerror(new Event("error", { cancelable: true }));
+        });
+        return request;
+      };
+    },
+  },
+];
+
+describe("a storage that does not keep what is written", () => {
+  for (const row of storageFaults) {
+    test(`${row.name}: the page says so, the editor goes on, the frames stay offered`,
+         async () => {
+      const context = await browser.createBrowserContext();
+      const take = await downloadsOf(context, "storage-" + storageFaults.indexOf(row));
+      const page = new Page(await context.newPage());
+      await page.page.evaluateOnNewDocument(row.install);
+      await page.load("");
+      await page.page.evaluate(() => { window.refuseStorage = true; });
+      await page.press(144, 144, "left");
+      await page.save("kept");
+      await page.page.waitForSelector("#storage:not([hidden])", { timeout: 5000 });
+      assert.match(await page.notice("storage"), row.words);
+      // The editor goes on: it paints, and Save still writes the folder the page shows.
+      assert.ok(await page.paints(156, 156), "the editor takes no input once the storage fails");
+      assert.ok(await page.file("kept.qba"), "Save did not write the folder");
+      // The frames as they are now, unsaved, from the line's own button: what Save writes.
+      await page.page.click("#download-frames");
+      const frames = await take("unsaved.qba");
+      await page.save("after");
+      await sleep(200);
+      assert.ok(frames.equals(await page.file("after.qba")),
+                "the downloaded frames are not the editor's");
+      assert.equal(await page.notice("storage") !== null, true, "the line went while it fails");
+      assert.deepEqual(page.errors, []);
+      if (row.lifts) {
+        // Storage again: the next write takes what failed before, and the line goes.
+        await page.page.evaluate(() => { window.refuseStorage = false; });
+        await page.press(168, 168, "left");
+        const before = await page.save("later");
+        await page.waitStored(before);
+        await page.page.waitForSelector("#storage", { hidden: true, timeout: 5000 });
+        const stored = await page.stored();
+        for (const name of ["kept", "after", "later"])
+          assert.ok(stored.has(`/vgasprite/sprites/${name}.qba`), `${name}.qba is not stored`);
+      } else {
+        // Nothing is kept: leaving asks even with every frame saved.
+        await page.page.mouse.click(5, 500);
+        await page.page.close({ runBeforeUnload: true });
+        await sleep(500);
+        assert.deepEqual(page.dialogs, ["beforeunload"], "leaving a page that keeps nothing does not ask");
+      }
+      await context.close();
+    });
+  }
+});
+
+describe("leaving the page", () => {
+  // Leaving asks exactly when frames were never saved.
+  const rows = [
+    { name: "with frames never saved", act: async (p) => p.press(144, 144, "left"), asks: true },
+    { name: "after Save", act: async (p) => {
+      await p.press(144, 144, "left");
+      await p.waitStored(await p.save("left"));
+    }, asks: false },
+    { name: "with nothing painted", act: async (p) => p.page.mouse.click(5, 500), asks: false },
+    { name: "after Neu over painted frames", act: async (p) => {
+      await p.press(144, 144, "left");
+      await p.click(45, 440, "left");
+    }, asks: false },
+  ];
+  for (const row of rows) {
+    test(`${row.name}: ${row.asks ? "asks" : "does not ask"}`, async () => {
+      const context = await browser.createBrowserContext();
+      const page = await Page.open("", context);
+      await row.act(page);
+      await page.to(200, 460);
+      await page.page.close({ runBeforeUnload: true });
+      await sleep(500);
+      assert.deepEqual(page.dialogs, row.asks ? ["beforeunload"] : []);
+      assert.deepEqual(page.errors, []);
+      await context.close();
+    });
+  }
+});
+
 test("the picture is sharp at a whole-number scale at every window size", async () => {
   const page = await Page.open("?classic");
   for (const [width, height] of [[700, 560], [1400, 1040], [2000, 1530], [1300, 520]]) {
@@ -618,4 +1120,9 @@ test("the page's size, first frame and memory", async () => {
   console.log(`memory: wasm ${(memory.wasm / 1048576).toFixed(1)} MiB, ` +
               `JS heap ${(metrics.JSHeapUsedSize / 1048576).toFixed(1)} MiB used`);
   assert.ok(total <= 1 << 20, `the page is ${total} bytes gzip-compressed, above 1 MiB`);
+});
+
+test("no page of the run warned about its storage", () => {
+  const warnings = consoleLines.filter((line) => /syncfs|in flight/i.test(line));
+  assert.deepEqual(warnings, []);
 });
