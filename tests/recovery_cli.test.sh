@@ -43,7 +43,7 @@ for k in $(seq 12); do
     echo "mouse 300 300"; echo "pass 2"
   } >"$work/s$k/paint.script"
   (cd "$work/s$k" && run 0 --script paint.script)
-  grep -q '; get them back with: vgasprite --recover$' "$work/err" ||
+  grep -Eq '; get them back with: vgasprite --recover [0-9a-z]+-[0-9a-z]+-[0-9]+$' "$work/err" ||
     fail "session $k: the last line does not name the command: $(cat "$work/err")"
   sleep 0.02  # each ending a moment apart, as sessions are
 done
@@ -57,7 +57,7 @@ for k in $(seq 12 -1 3); do
   line=$(sed -n "${n}p" "$work/out")
   last=$((k % 4 + 1))
   if [ "$last" -eq 1 ]; then frames="frames 1"; else frames="frames 1-$last"; fi
-  printf '%s\n' "$line" | grep -Eq "^ *$n  [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}  $frames  $work/s$k\$" ||
+  printf '%s\n' "$line" | grep -Eq "^[0-9a-z]+-[0-9a-z]+-[0-9]+ +$n  [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}  $frames  $work/s$k\$" ||
     fail "list line $n is \"$line\", expected session $k ($frames, $work/s$k)"
 done
 echo "twelve endings: the ten newest listed newest first, with dates, frames used and folders"

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -37,8 +38,9 @@ class MemoryStore final : public RecoveryStore {
  public:
   struct Item {
     std::vector<std::uint8_t> copy;
-    std::string note;
+    std::optional<std::string> note;
     WallTime written{};
+    bool held = false;
   };
   std::map<std::string, Item> items;
   std::optional<WallTime> saved;
@@ -46,11 +48,17 @@ class MemoryStore final : public RecoveryStore {
   WallTime clock = 1'000'000'000;
   std::string failWith;  // a write error to report, "" for none
 
-  std::vector<RecoveryEntry> entries() override {
+  std::optional<std::vector<RecoveryEntry>> list(std::string&) override {
     std::vector<RecoveryEntry> found;
     for (const auto& [name, item] : items)
-      if (!item.copy.empty()) found.push_back({name, item.written});
+      if (!item.copy.empty()) found.push_back({name, item.written, item.held});
     return found;
+  }
+  StoreResult writeEntry(std::string_view name, std::span<const std::uint8_t> bytes,
+                         std::string_view note) override {
+    if (!failWith.empty()) return {failWith};
+    items[std::string(name)].note = std::string(note);
+    return writeCopy(name, bytes);
   }
   StoreResult writeCopy(std::string_view name, std::span<const std::uint8_t> bytes) override {
     if (!failWith.empty()) return {failWith};
@@ -60,24 +68,29 @@ class MemoryStore final : public RecoveryStore {
     item.written = clock += 1'000'000;
     return {};
   }
-  StoreResult writeNote(std::string_view name, std::string_view text) override {
-    if (!failWith.empty()) return {failWith};
-    items[std::string(name)].note = text;
-    return {};
-  }
   std::optional<std::vector<std::uint8_t>> readCopy(std::string_view name) override {
     const auto it = items.find(std::string(name));
     if (it == items.end() || it->second.copy.empty()) return std::nullopt;
     return it->second.copy;
   }
-  std::string readNote(std::string_view name) override {
+  std::optional<std::string> readNote(std::string_view name) override {
     const auto it = items.find(std::string(name));
-    return it == items.end() ? "" : it->second.note;
+    return it == items.end() ? std::nullopt : it->second.note;
   }
   void remove(std::string_view name) override { items.erase(std::string(name)); }
+  StoreResult hold(std::string_view name) override {
+    if (!failWith.empty()) return {failWith};
+    items[std::string(name)].held = true;
+    return {};
+  }
+  void release(std::string_view name) override {
+    if (const auto it = items.find(std::string(name)); it != items.end()) it->second.held = false;
+  }
+  void sweepOrphans(WallTime) override {}
   std::optional<WallTime> lastSave() override { return saved; }
   void noteSave(WallTime when) override { saved = when; }
   std::string location(std::string_view name) override { return "memory:" + std::string(name); }
+  fs::path folder() const override { return {}; }
 };
 
 FrameStore decoded(const std::vector<std::uint8_t>& bytes) {
@@ -129,23 +142,24 @@ TEST_F(RecoveryTest, PaintingThenEscKeepsTheFramesAsSaveWould) {
 
   const std::vector<fs::path> files = copyFiles();
   ASSERT_EQ(files.size(), 1u) << errors;
+  const std::string id = files[0].stem().string();
+  EXPECT_TRUE(isJournalEntryName(id)) << id;
   EXPECT_EQ(errors, "vgasprite: unsaved frames kept in " + files[0].string() +
-                        "; get them back with: vgasprite --recover\n");
+                        "; get them back with: vgasprite --recover " + id + "\n");
   const std::vector<std::uint8_t> bytes = readWholeFileBytes(files[0]);
   ASSERT_EQ(bytes.size(), kStripFileBytes);
   EXPECT_EQ(bytes[kStripHeaderBytes + 9000], 0x5A);
   EXPECT_TRUE(sameSprite(decoded(bytes), editor.frames));
   // The note beside it names the folder the session worked in.
   fs::path note = files[0];
-  note.replace_extension(".txt");
-  const RecoveryNote read =
-      parseRecoveryNote(std::string(reinterpret_cast<const char*>(readWholeFileBytes(note).data()),
-                                    readWholeFileBytes(note).size()));
-  EXPECT_EQ(read.folder, fs::current_path().string());
+  note.replace_extension(".note");
+  const std::optional<RecoveryNote> read = parseRecoveryNote(test::readWholeFile(note));
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->folder, fs::current_path().string());
   for (const fs::path& folder : {copies(), copies().parent_path()})
     EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
-  // Nothing but the copy and its note is left: no temporary files.
-  EXPECT_EQ(std::distance(fs::directory_iterator(copies()), fs::directory_iterator()), 2);
+  // Nothing but the copy and its note is left: no temporary files, no hold of the ended session.
+  EXPECT_EQ(test::fileNames(copies()), (std::vector<std::string>{id + ".note", id + ".qba"}));
 }
 
 // A writer killed midway leaves its temporary file; the next one removes it, not a live one's.
@@ -162,7 +176,7 @@ TEST_F(RecoveryTest, TemporaryFilesOfKilledWritersAreRemoved) {
   writeWholeFile(dead, "half");
   writeWholeFile(live, "half");
   const std::unique_ptr<RecoveryStore> store = folderRecoveryStore(folder);
-  ASSERT_TRUE(store->writeCopy("a", stripFileFromFrames(FrameStore{})).ok());
+  ASSERT_TRUE(store->writeCopy("a-1-1", stripFileFromFrames(FrameStore{})).ok());
   EXPECT_FALSE(fs::exists(dead));
   EXPECT_TRUE(fs::exists(live));
 }
@@ -284,7 +298,12 @@ TEST_F(RecoveryTest, TheTenNewestEndingsAreKeptAndListed) {
                             "frames 1-8", "frames 1-7", "frames 1-6", "frames 1-5",  "frames 1-4"};
   for (std::size_t i = 0; i < lines.size(); ++i) {
     SCOPED_TRACE(lines[i]);
-    EXPECT_EQ(lines[i].substr(0, 4), (i + 1 < 10 ? " " : "") + std::to_string(i + 1) + "  ");
+    // The id, then the number --recover N takes.
+    const std::string id = lines[i].substr(0, lines[i].find(' '));
+    EXPECT_TRUE(isJournalEntryName(id)) << id;
+    EXPECT_NE(
+        lines[i].find("  " + std::string(i + 1 < 10 ? " " : "") + std::to_string(i + 1) + "  "),
+        std::string::npos);
     EXPECT_NE((lines[i] + " ").find(expected[i]), std::string::npos);
     EXPECT_NE(lines[i].find(fs::current_path().string()), std::string::npos);
   }
@@ -331,14 +350,18 @@ TEST_F(RecoveryTest, FramesUsedText) {
 TEST_F(RecoveryTest, TheNoticeAsksOnlyWhileTheNewestCopyIsNewerThanTheLastSave) {
   MemoryStore store;
   EXPECT_FALSE(recoveryNotice(store));
-  store.items["x"] = {stripFileFromFrames(FrameStore{}), "", 2'000'000'000};
+  store.items["tl5m2a-3ab-1"] = {stripFileFromFrames(FrameStore{}), "", 2'000'000'000};
+  // A newer entry that a running editor holds is not the one offered.
+  store.items["tl5m2b-3ac-1"] = {stripFileFromFrames(FrameStore{}), "", 2'500'000'000, true};
   std::optional<RecoveryNotice> notice = recoveryNotice(store);
   ASSERT_TRUE(notice);
-  EXPECT_NE(notice->line.find("vgasprite --recover"), std::string::npos);
+  EXPECT_EQ(notice->id, "tl5m2a-3ab-1");
+  EXPECT_NE(notice->line.find("vgasprite --recover tl5m2a-3ab-1"), std::string::npos);
   EXPECT_EQ(notice->line.rfind("vgasprite: ", 0), 0u);
   ASSERT_FALSE(notice->panelCp437.empty());
   for (const std::string& line : notice->panelCp437) EXPECT_LE(line.size(), 20u) << line;
-  EXPECT_EQ(notice->panelCp437.back(), "vgasprite --recover");
+  EXPECT_EQ(notice->panelCp437.back(), "tl5m2a-3ab-1");
+  EXPECT_EQ(notice->panelCp437[4], "vgasprite --recover");
   EXPECT_EQ(notice->panelCp437[3],
             "Zur\x81"
             "ckholen mit");     // code page 437 ü
@@ -378,19 +401,27 @@ class JournalTest : public ::testing::Test {
     if (!journal_) {
       auto owned = std::make_unique<MemoryStore>();
       store = owned.get();
+      JournalOptions options;
+      options.interval = std::chrono::milliseconds(200);
+      options.clock = [this] { return clockNow.load(); };
       journal_ = std::make_unique<RecoveryJournal>(std::move(owned), "", "/work/sprites",
-                                                   std::chrono::milliseconds(200));
+                                                   std::move(options));
     }
     return *journal_;
   }
+  // A pass, then the interval goes by, so that whatever the pass asked for is written.
   void pass() {
     journal().passStarting(editor);
+    clockNow = clockNow.load() + std::chrono::milliseconds(200);
+    journal().clockMoved();
     journal().waitUntilIdle();
   }
 
   TestHost host;
   Editor editor;
   MemoryStore* store = nullptr;
+  // The journal's clock, moved only by the test: the interval never depends on thread timing.
+  std::atomic<std::chrono::steady_clock::time_point> clockNow{};
   std::unique_ptr<RecoveryJournal> journal_;
 };
 
@@ -402,7 +433,7 @@ TEST_F(JournalTest, WritesChangedFramesAndNothingWhileNothingChanges) {
   ASSERT_EQ(store->copyWrites, 1);
   const std::string entry = journal().currentEntry();
   EXPECT_TRUE(sameSprite(decoded(store->items[entry].copy), editor.frames));
-  EXPECT_EQ(parseRecoveryNote(store->items[entry].note).folder, "/work/sprites");
+  EXPECT_EQ(parseRecoveryNote(*store->items[entry].note)->folder, "/work/sprites");
   for (int i = 0; i < 5; ++i) pass();
   EXPECT_EQ(store->copyWrites, 1) << "unchanged frames are not written again";
 }
@@ -410,11 +441,20 @@ TEST_F(JournalTest, WritesChangedFramesAndNothingWhileNothingChanges) {
 TEST_F(JournalTest, ChangesInQuickSuccessionAreWrittenTogether) {
   editor.frames.at(1, 1, 1) = 1;
   pass();
+  ASSERT_EQ(store->copyWrites, 1);
   // Within the interval: the next states wait and only the last one is written.
   for (int c = 2; c <= 6; ++c) {
     editor.frames.at(1, 1, 1) = static_cast<std::int16_t>(c);
     journal().passStarting(editor);
   }
+  journal().waitUntilNothingDue();
+  EXPECT_EQ(store->copyWrites, 1) << "written before the interval was up";
+  clockNow = clockNow.load() + std::chrono::milliseconds(199);
+  journal().clockMoved();
+  journal().waitUntilNothingDue();
+  EXPECT_EQ(store->copyWrites, 1) << "written a millisecond early";
+  clockNow = clockNow.load() + std::chrono::milliseconds(1);
+  journal().clockMoved();
   journal().waitUntilIdle();
   EXPECT_EQ(store->copyWrites, 2);
   EXPECT_EQ(decoded(store->items[journal().currentEntry()].copy).at(1, 1, 1), 6);
@@ -463,7 +503,8 @@ TEST_F(JournalTest, TheEndingWritesTheLastFramesAtOnce) {
   journal().finish(editor);
   const std::string errors = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(errors, "vgasprite: unsaved frames kept in memory:" + journal().currentEntry() +
-                        "; get them back with: vgasprite --recover\n");
+                        "; get them back with: vgasprite --recover " + journal().currentEntry() +
+                        "\n");
   EXPECT_EQ(decoded(store->items[journal().currentEntry()].copy).at(1, 1, 1), 4);
 }
 
@@ -519,7 +560,8 @@ TEST_F(RecoveryTest, NeuOverUnsavedFramesKeepsThem) {
   const std::vector<fs::path> files = copyFiles();
   ASSERT_EQ(files.size(), 1u) << errors;
   EXPECT_EQ(decoded(readWholeFileBytes(files[0])).at(1, 1, 1), 15);
-  EXPECT_NE(errors.find("vgasprite --list-recovered"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("vgasprite --recover " + files[0].stem().string()), std::string::npos)
+      << errors;
 }
 
 }  // namespace
