@@ -702,6 +702,14 @@ bool InputFile::readLine(std::string& out, std::size_t count) {
   return true;
 }
 
+bool InputFile::rewind() {
+  if (!status_.ok() || fd_ < 0 || ::lseek(fd_, 0, SEEK_SET) != 0) return false;
+  buffer_.clear();
+  bufferStart_ = 0;
+  ended_ = false;
+  return true;
+}
+
 std::optional<std::int64_t> regularFileWriteTime(const std::filesystem::path& path) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;

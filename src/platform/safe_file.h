@@ -176,6 +176,8 @@ class InputFile {
   // Appends bytes to `out` up to and including the next '\n', at most `count` bytes. Returns
   // false on a read error; an empty append means the end of the file.
   bool readLine(std::string& out, std::size_t count);
+  // Back to the first byte, for a second reading; false when the input cannot seek (a pipe).
+  bool rewind();
 
  private:
   bool fill();
