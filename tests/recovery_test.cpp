@@ -3,6 +3,7 @@
 #include "session/recovery.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,11 +14,14 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "core/editor.h"
 #include "files/commands.h"
 #include "files/strip_file.h"
+#include "platform/safe_file.h"
 #include "session/loop.h"
 #include "session/recovery_journal.h"
 #include "support/test_files.h"
@@ -250,8 +254,8 @@ TEST_F(RecoveryTest, AFailedCopyIsReportedAndChangesNothingElse) {
   Editor editor(host);
   ASSERT_EQ(runSession(editor, host, true), 0);
   EXPECT_EQ(errors.rfind("vgasprite: cannot keep the unsaved frames", 0), 0u) << errors;
-  // The journal's failure and the ending's are each said once.
-  EXPECT_LE(std::count(errors.begin(), errors.end(), '\n'), 2) << errors;
+  // Said once a session, not again by the ending.
+  EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
   EXPECT_EQ(readWholeFileBytes(root / "blocker"), std::vector<std::uint8_t>{'x'});
   EXPECT_EQ(editor.frames.at(1, 1, 1), 15);
 }
@@ -562,6 +566,155 @@ TEST_F(RecoveryTest, NeuOverUnsavedFramesKeepsThem) {
   EXPECT_EQ(decoded(readWholeFileBytes(files[0])).at(1, 1, 1), 15);
   EXPECT_NE(errors.find("vgasprite --recover " + files[0].stem().string()), std::string::npos)
       << errors;
+}
+
+// The note is one line of percent-encoded fields: any folder or file name comes back byte for
+// byte, and a note that is not such a line leaves the folder unknown.
+TEST_F(RecoveryTest, NotesReadBackExactlyAndRefuseWhatIsNotOurs) {
+  const RecoveryNote poisoned[] = {
+      {"/x/a\nfolder /x/victim", "ship.qba"},
+      {"/x/%41 folder=/y", "a file=b.qba"},
+      {"/x/\xff\xfe\x01 \t\r", "\xc3\xa4.qba"},
+      {"/", ""},
+  };
+  for (const RecoveryNote& note : poisoned) {
+    const std::string text = recoveryNoteText(note);
+    SCOPED_TRACE(text);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1);
+    const std::optional<RecoveryNote> read = parseRecoveryNote(text);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->folder, note.folder);
+    EXPECT_EQ(read->file, note.file);
+  }
+  const char* refused[] = {
+      "",
+      "folder /x\n",                                // the old form: no longer trusted
+      "vgasprite-note 1 folder=/x",                 // no line end
+      "vgasprite-note 1 folder=/x\nfolder=/y\n",    // two lines
+      "vgasprite-note 1 folder=rel/x\n",            // not a whole path
+      "vgasprite-note 1 folder=/x file=a/b.qba\n",  // a file outside the folder
+      "vgasprite-note 1 folder=/x folder=/y\n",     // twice
+      "vgasprite-note 1 folder=/x%2\n",             // a cut escape
+      "vgasprite-note 1 folder=/x%00y\n",           // a NUL byte
+      "vgasprite-note 1 folder=/x other=1\n",       // a field of no meaning
+      "vgasprite-note 1 folder=/a b\n",             // a raw space
+  };
+  for (const char* text : refused) EXPECT_FALSE(parseRecoveryNote(text)) << text;
+}
+
+// The rotation: ten newest complete entries of the journal stay; held entries, entries
+// without a note, damaged copies and files the journal never made are left alone.
+TEST_F(RecoveryTest, TheRotationTakesOnlyEndedCompleteEntriesOfItsOwn) {
+  MemoryStore store;
+  const std::string note = recoveryNoteText({"/x", ""});
+  const auto add = [&](const std::string& name, WallTime when, bool withNote, bool held,
+                       bool loads = true) {
+    MemoryStore::Item& item = store.items[name];
+    item.copy = loads ? stripFileFromFrames(FrameStore{}) : std::vector<std::uint8_t>{1, 2, 3};
+    if (withNote) item.note = note;
+    item.written = when;
+    item.held = held;
+  };
+  for (int i = 1; i <= 14; ++i) add("tl5m2a-3ab-" + std::to_string(i), i * 100, true, false);
+  add("tl5m2a-3ac-1", 50, true, true);                // oldest of all, but a running editor's
+  add("tl5m2a-3ad-1", 60, false, false);              // an older copy without a note
+  add("tl5m2a-3ae-1", 70, true, false, false);        // damaged
+  add("mine", 10, true, false);                       // not a name the journal makes
+  add("20261224-031011-4242-0001", 20, true, false);  // the former names
+  pruneRecoveryCopies(store);
+  for (int i = 1; i <= 14; ++i)
+    EXPECT_EQ(store.items.count("tl5m2a-3ab-" + std::to_string(i)), i > 4 ? 1u : 0u) << i;
+  for (const char* name :
+       {"tl5m2a-3ac-1", "tl5m2a-3ad-1", "tl5m2a-3ae-1", "mine", "20261224-031011-4242-0001"})
+    EXPECT_EQ(store.items.count(name), 1u) << name;
+  // Once its editor has ended, the held one is the oldest of eleven and goes.
+  store.release("tl5m2a-3ac-1");
+  pruneRecoveryCopies(store);
+  EXPECT_EQ(store.items.count("tl5m2a-3ac-1"), 0u);
+}
+
+// In the folder: a held entry (another process's flock) is never removed, files the journal
+// never made stay, and orphans go only once they are a day old.
+TEST_F(RecoveryTest, TheFolderStoreKeepsHeldEntriesForeignFilesAndYoungOrphans) {
+  const fs::path state = root / "state" / "vgasprite";
+  fs::create_directories(copies());
+  const std::unique_ptr<RecoveryStore> store = folderRecoveryStore(state);
+  const std::vector<std::uint8_t> copy = stripFileFromFrames(FrameStore{});
+  const std::string note = recoveryNoteText({"/x", ""});
+  for (int i = 1; i <= 12; ++i) {
+    const std::string name = "tl5m2a-3ab-" + std::to_string(i);
+    ASSERT_TRUE(store->writeEntry(name, copy, note).ok());
+  }
+  // Entry 1, the oldest, is held by another process.
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t holder = ::fork();
+  if (holder == 0) {
+    const std::unique_ptr<RecoveryStore> own = folderRecoveryStore(state);
+    if (!own->hold("tl5m2a-3ab-1").ok()) ::_exit(1);
+    (void)!::write(ready[1], "x", 1);
+    ::pause();
+    ::_exit(0);
+  }
+  char byte = 0;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  writeWholeFile(copies() / "mine.qba", stripFileFromFrames(FrameStore{}));
+  writeWholeFile(copies() / "notes.txt", "mine");
+  // Orphans: a note without its copy, new and a day old; a day-old hold that nobody holds.
+  writeWholeFile(copies() / "tl5m2a-3af-1.note", note);
+  writeWholeFile(copies() / "tl5m2a-3ag-1.note", note);
+  writeWholeFile(copies() / "tl5m2a-3ah-1.lock", "");
+  const auto dayOld = fs::file_time_type::clock::now() - std::chrono::hours(25);
+  fs::last_write_time(copies() / "tl5m2a-3ag-1.note", dayOld);
+  fs::last_write_time(copies() / "tl5m2a-3ah-1.lock", dayOld);
+
+  pruneRecoveryCopies(*store);
+  const std::vector<RecoveryEntry> entries = store->entries();
+  EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [](const RecoveryEntry& e) {
+    return e.name == "tl5m2a-3ab-1" && e.held;
+  })) << "the held entry is gone or not seen as held";
+  for (int i = 2; i <= 12; ++i)
+    EXPECT_EQ(fs::exists(copies() / ("tl5m2a-3ab-" + std::to_string(i) + ".qba")), i > 2) << i;
+  EXPECT_TRUE(fs::exists(copies() / "tl5m2a-3ab-1.note"));
+  for (const char* kept : {"mine.qba", "notes.txt", "tl5m2a-3af-1.note"})
+    EXPECT_TRUE(fs::exists(copies() / kept)) << kept;
+  for (const char* swept : {"tl5m2a-3ag-1.note", "tl5m2a-3ah-1.lock"})
+    EXPECT_FALSE(fs::exists(copies() / swept)) << swept;
+  ::kill(holder, SIGKILL);
+  ::waitpid(holder, nullptr, 0);
+  ::close(ready[0]);
+  ::close(ready[1]);
+  // Its process gone, the entry is an ended one like the rest.
+  EXPECT_FALSE(fileIsHeld(copies() / "tl5m2a-3ab-1.lock"));
+}
+
+// A journal whose thread the system refuses: one line says so, the editor goes on without
+// journaling, and the ending still keeps the frames.
+TEST_F(RecoveryTest, AJournalWithoutAThreadStillKeepsTheFramesAtTheEnd) {
+  ScopedEnv state("XDG_STATE_HOME", (root / "state").string());
+  auto owned = folderRecoveryStore(root / "state" / "vgasprite");
+  JournalOptions options;
+  options.startThread = [](std::function<void()>) -> std::thread {
+    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+  };
+  TestHost host;
+  Editor editor(host);
+  ::testing::internal::CaptureStderr();
+  {
+    RecoveryJournal journal(std::move(owned), "", root.string(), std::move(options));
+    editor.frames.at(1, 1, 1) = 4;
+    journal.passStarting(editor);
+    journal.waitUntilIdle();
+    EXPECT_TRUE(copyFiles().empty()) << "no journaling without the thread";
+    journal.finish(editor);
+  }
+  errors = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(errors.rfind("vgasprite: cannot start the recovery journal", 0), 0u) << errors;
+  EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 2) << errors;
+  EXPECT_NE(errors.find("unsaved frames kept in"), std::string::npos) << errors;
+  const std::vector<fs::path> files = copyFiles();
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(decoded(readWholeFileBytes(files[0])).at(1, 1, 1), 4);
 }
 
 }  // namespace
