@@ -197,11 +197,13 @@ std::string recoveryListText(RecoveryStore& store) {
     std::snprintf(number, sizeof number, "%2d", ++n);
     std::string id = entry.name;
     id.resize(idWidth, ' ');
+    // Names as they are, but a line break or a control byte shows as \xNN: one entry, one line.
     const std::string parts[] = {id, number, localTimeText(entry.written), frames,
-                                 note ? note->folder : "(folder unknown)"};
+                                 note ? escapedPrefix(note->folder, 8192) : "(folder unknown)"};
     text.append(parts[0]);
     for (std::size_t i = 1; i < std::size(parts); ++i) text.append("  ").append(parts[i]);
-    if (note && !note->file.empty()) text.append("  (").append(note->file).append(")");
+    if (note && !note->file.empty())
+      text.append("  (").append(escapedPrefix(note->file, 8192)).append(")");
     if (entry.held) text.append("  (open in a running editor)");
     text.push_back('\n');
   }
