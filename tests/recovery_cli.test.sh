@@ -172,15 +172,23 @@ echo "a copy without a note: its folder unknown, Save in the start folder, never
 grep -q 'no state folder' "$work/err" || fail "--list-recovered without a state folder: $(cat "$work/err")"
 (env -u XDG_STATE_HOME -u HOME "$vgasprite" --recover >"$work/out" 2>"$work/err") && status=0 || status=$?
 [ "$status" -eq 78 ] || fail "--recover without a state folder: status $status"
-if [ "$(id -u)" -ne 0 ]; then
+# A state folder the user may not read: as an unprivileged user (root reads every folder).
+as_user=()
+if [ "$(id -u)" -eq 0 ]; then
+  command -v setpriv >/dev/null && as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+else
   chmod 000 "$copies"
-  run 77 --list-recovered
+fi
+if [ "$(id -u)" -ne 0 ] || [ ${#as_user[@]} -gt 0 ]; then
+  "${as_user[@]}" "$vgasprite" --list-recovered >"$work/out" 2>"$work/err" && status=0 || status=$?
+  [ "$status" -eq 77 ] || fail "--list-recovered of an unreadable state folder: status $status"
+  grep -q 'the state folder cannot be read: .*Permission denied' "$work/err" ||
+    fail "an unreadable state folder: $(cat "$work/err")"
   chmod 700 "$copies"
-  grep -q 'cannot be read' "$work/err" || fail "an unreadable state folder: $(cat "$work/err")"
 fi
 "$vgasprite" --list-recovered >/dev/full 2>"$work/err" && status=0 || status=$?
 [ "$status" -eq 74 ] || fail "--list-recovered into a full output: status $status"
 "$vgasprite" --list-recovered >&- 2>"$work/err" && status=0 || status=$?
 [ "$status" -eq 74 ] || fail "--list-recovered into a closed output: status $status"
-echo "no state folder: status 78; the list into a full or closed output: status 74"
+echo "no state folder: status 78; one that cannot be read: 77; the list into a full or closed output: 74"
 echo "recovery_cli: all passed"
