@@ -408,7 +408,7 @@ std::vector<Case> cases() {
        }},
       {"a copy without its note",
        [](const Folder& f) {
-         writeWholeFile(f / "in.script", "pass\n" + saveScript("mine"));
+         writeWholeFile(f / "in.script", "pass\ndump panel.raw\n" + saveScript("mine"));
          if (!paintedSessionIn(f, "work")) return false;
          for (const auto& entry : fs::directory_iterator(f / "state/vgasprite/recovered"))
            if (entry.path().extension() == ".note") fs::remove(entry.path());
@@ -416,6 +416,13 @@ std::vector<Case> cases() {
        },
        "--recover --script in.script", 0, "",
        [](const Folder& f, const Outcome&) {
+         // The info panel says so: its lines in colour 4 on rows 17 to 19.
+         const std::string screen = readWholeFile(f / "panel.raw");
+         ASSERT_EQ(screen.size(), 640u * 480u);
+         int said = 0;
+         for (int y = 16 * 16; y < 19 * 16; ++y)
+           for (int x = 8 * 59; x < 8 * 79; ++x) said += screen[y * 640 + x] == 4;
+         EXPECT_GT(said, 200) << "the info panel does not say that the folder is unknown";
          EXPECT_TRUE(fs::exists(f / "mine.qba")) << "Save did not work in the start folder";
          EXPECT_FALSE(fs::exists(f / "state/vgasprite/recovered/mine.qba"));
        }},
