@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <new>
 
@@ -23,33 +24,27 @@ namespace {
 // would, so the editor's own ending (the recovery copy) still runs.
 [[noreturn]] void scriptFinished() { throw ProgramEnd{0}; }
 
-// The keys typed and not yet read, packed as a length byte and the key's bytes: a script may
-// type millions of characters before its next pass, and each costs two or three bytes here.
+// The keys typed and not yet read, packed as a length byte and the key's bytes, in blocks that
+// grow without copying: a script may type millions of characters before its next pass, and each
+// costs two or three bytes here.
 class KeyQueue {
  public:
-  bool empty() const { return at_ == bytes_.size(); }
+  bool empty() const { return bytes_.empty(); }
   void push(const std::string& key) {
-    bytes_ += static_cast<char>(key.size());
-    bytes_ += key;
+    bytes_.push_back(static_cast<char>(key.size()));
+    bytes_.insert(bytes_.end(), key.begin(), key.end());
   }
   std::string take() {
     if (empty()) return "";
-    const auto size = static_cast<unsigned char>(bytes_[at_]);
-    std::string key = bytes_.substr(at_ + 1, size);
-    at_ += 1 + size;
-    if (at_ == bytes_.size()) {
-      bytes_.clear();
-      at_ = 0;
-    } else if (at_ > 4096 && at_ * 2 > bytes_.size()) {
-      bytes_.erase(0, at_);
-      at_ = 0;
-    }
+    const auto size = static_cast<unsigned char>(bytes_.front());
+    bytes_.pop_front();
+    std::string key(bytes_.begin(), bytes_.begin() + size);
+    bytes_.erase(bytes_.begin(), bytes_.begin() + size);
     return key;
   }
 
  private:
-  std::string bytes_;
-  std::size_t at_ = 0;
+  std::deque<char> bytes_;
 };
 
 class ScriptHost : public Host {
