@@ -125,10 +125,10 @@ for fixture in "$fixtures"/*/; do
       copy=$(basename "${copies[0]}" .qba)
       gzip -dc "$fixture/recovered.qba.gz" >"$expected/recovered.qba"
       compare "$s: recovery copy $copy.qba" "$expected/recovered.qba" "${copies[0]}"
-      if [ -f "$run/xdg/vgasprite/recovered/$copy.txt" ]; then
-        cp "$run/xdg/vgasprite/recovered/$copy.txt" "$work/$s/recovered.note"
+      if [ -f "$run/xdg/vgasprite/recovered/$copy.note" ]; then
+        cp "$run/xdg/vgasprite/recovered/$copy.note" "$work/$s/recovered.note"
         normalise "$work/$s/recovered.note" "$run" ""
-        compare "$s: recovery note $copy.txt" "$fixture/recovered.note" "$work/$s/recovered.note"
+        compare "$s: recovery note $copy.note" "$fixture/recovered.note" "$work/$s/recovered.note"
       else
         differs "$s: recovery copy $copy.qba has no note"
       fi

@@ -363,6 +363,7 @@ struct UndoCase {
   std::string setup;
   std::string change;
   int frameAfterUndo;
+  int frameAfterRedo = 0;  // 0: frameAfterUndo, as for a step in one frame
 };
 
 TEST(ComfortUndo, TakesBackAndRedoesEveryKindOfChange) {
@@ -384,6 +385,13 @@ TEST(ComfortUndo, TakesBackAndRedoesEveryKindOfChange) {
       {"a colour replacement", kPattern, click(395, 80) + click(435, 160, "right"), 1},
       {"a frame copy key", kPattern + click(64, 400), "key y\n" + pass(), 2},
       {"a change in another frame", click(64, 400), clickCell(7, 7) + click(160, 400), 2},
+      // Steps over several frames show the frame that was current on their side: frame 3 or 4
+      // before Neu or Laden, frame 1 after it.
+      {"Neu from frame 3", kPattern + click(96, 400) + clickCell(4, 4), click(45, 440), 3, 1},
+      {"Laden from frame 4", saved + kPattern + click(128, 400) + clickCell(6, 6),
+       click(98, 440) + "type back\n" + pass(), 4, 1},
+      {"a thumbnail cleared while another frame is current",
+       kPattern + click(128, 400) + clickCell(6, 6) + click(64, 400), click(128, 400, "right"), 4},
   };
   for (const UndoCase& c : cases) {
     const std::string parked = at(600, 300) + pass();
@@ -399,6 +407,10 @@ TEST(ComfortUndo, TakesBackAndRedoesEveryKindOfChange) {
       const Outputs redone = run(comfort(c.setup + c.change + parked + "key ctrl+z\n" + pass() +
                                          "key " + redo + "\n" + pass()));
       EXPECT_SAME_FRAMES(redone, after, std::string(c.name) + " " + redo);
+      EXPECT_EQ(test::stateLine(redone.state, "currentFrame"),
+                "currentFrame " +
+                    std::to_string(c.frameAfterRedo != 0 ? c.frameAfterRedo : c.frameAfterUndo))
+          << c.name << " " << redo;
     }
     // Classic mode has no command for the keys.
     const Outputs classic = run(c.setup + c.change + parked + "key ctrl+z\n" + pass());

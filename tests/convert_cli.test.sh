@@ -67,7 +67,7 @@ printf 'mouse 300 300\npass 2\nkey esc\npass 2\n' >"$work/idle.script"
 XDG_STATE_HOME="$work/state" run "painted session" 0 --script "$work/paint.script"
 copy=$(ls "$work"/state/vgasprite/recovered/*.qba 2>/dev/null | head -n 1)
 [ "$(stat -c %s "$copy" 2>/dev/null)" = 12007 ] || fail "no recovery copy after painting"
-[ "$(cat "$work/err")" = "vgasprite: unsaved frames kept in $copy; get them back with: vgasprite --recover" ] ||
+[ "$(cat "$work/err")" = "vgasprite: unsaved frames kept in $copy; get them back with: vgasprite --recover $(basename "$copy" .qba)" ] ||
   fail "recovery message: $(cat "$work/err")"
 rm -rf "$work/state"
 XDG_STATE_HOME="$work/state" run "idle session" 0 --script "$work/idle.script"

@@ -160,7 +160,7 @@ for run in $(seq "$runs"); do
   kill -KILL "$editor_pid"
   # With copies kept and nothing saved since, the start said so on stderr and in the panel.
   if [ "$had_copies" -gt 0 ] && [ "$shots" -gt 0 ]; then
-    grep -q 'are kept; get them back with: vgasprite --recover$' "$work/editor.log" ||
+    grep -q 'are kept; get them back with: vgasprite --recover [0-9a-z-]*$' "$work/editor.log" ||
       fail "run $run: no start-up notice on stderr: $(cat "$work/editor.log")"
     python3 "$work/check.py" notice "$work/shot.1" || fail "run $run: the info panel shows no notice"
     notices=$((notices + 1))
@@ -181,7 +181,12 @@ for run in $(seq "$runs"); do
   fi
 done
 kept=$(ls "$copies"/*.qba 2>/dev/null | wc -l)
-[ "$kept" -le 10 ] || fail "$kept recovery copies kept, at most 10 expected"
+# The ten newest ended sessions, and the last killed one: it was held while it ran, and no
+# session has rotated since it ended.
+[ "$kept" -le 11 ] || fail "$kept recovery copies kept, at most 11 expected"
+for copy in "$copies"/*.qba; do
+  [ -f "${copy%.qba}.note" ] || fail "$(basename "$copy") has no note"
+done
 echo "SIGKILL: $runs kills in $(( $(date +%s) - started )) s; $checked runs had strokes older than 2 s" \
   "($strokes_checked strokes, $cells_checked painted cells), all in the newest copy; every copy" \
   "loads; $kept copies kept; the start-up notice seen $notices times"
@@ -203,7 +208,7 @@ for case in "HUP painting" "HUP prompt" "TERM painting" "INT painting"; do
   newest=$(python3 "$work/check.py" copy "$copies" "$work/done.cells") ||
     fail "SIG$sig ($where): the newest copy misses strokes"
   loads "$newest"
-  grep -q 'kept in .*; get them back with: vgasprite --recover$' "$work/editor.log" ||
+  grep -q 'kept in .*; get them back with: vgasprite --recover [0-9a-z-]*$' "$work/editor.log" ||
     fail "SIG$sig ($where): no word of the copy on stderr"
   echo "SIG$sig while $where: ends with status 0, the newest copy holds every stroke"
 done

@@ -33,12 +33,14 @@ using test::writeWholeFile;
 
 // A palette PNG of 300 x 30 in the 16 colours, all colour 0 but the pixels given, whose
 // indices may lie beyond the 16 entries (libpng's own check of that is turned off to write it).
-void writePalettePng(const fs::path& path, const std::vector<std::array<int, 3>>& pixels) {
+void writePalettePng(const fs::path& path, const std::vector<std::array<int, 3>>& pixels,
+                     std::size_t entries = 16) {
   constexpr int kWidth = 300, kHeight = 30;
   std::vector<png_byte> rows(kWidth * kHeight, 0);
   for (const auto& [x, y, index] : pixels) rows[y * kWidth + x] = static_cast<png_byte>(index);
   std::vector<png_color> palette;
   for (const Rgb& c : spriteColours()) palette.push_back({c.r, c.g, c.b});
+  palette.resize(entries);
   std::FILE* file = std::fopen(path.c_str(), "wb");
   ASSERT_NE(file, nullptr);
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -76,10 +78,35 @@ class Folder : public test::TemporaryFolder {
 using Outcome = test::ProgramRun;
 
 // Runs the program in the folder with a time limit; stdin from the file `input` when given.
-Outcome runIn(const Folder& folder, const std::string& arguments, const std::string& input = "") {
+// A PNG of a strip's header whose next chunk claims 2 GiB and holds a few bytes: the reader
+// must not believe the claim.
+void writeChunkClaimingGigabytes(const fs::path& path, const std::string& type) {
+  const auto crc = [](std::string_view data) {
+    std::uint32_t c = 0xFFFFFFFF;
+    for (const char byte : data) {
+      c ^= static_cast<std::uint8_t>(byte);
+      for (int k = 0; k < 8; ++k) c = (c & 1) != 0 ? 0xEDB88320 ^ (c >> 1) : c >> 1;
+    }
+    c ^= 0xFFFFFFFF;
+    std::string out;
+    for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((c >> shift) & 0xFF);
+    return out;
+  };
+  const std::string header("IHDR\0\0\x01\x2c\0\0\0\x1e\x08\x03\0\0\0", 17);
+  std::string bytes = "\x89PNG\r\n\x1a\n" + std::string("\0\0\0\x0d", 4) + header + crc(header);
+  bytes += "\x7f\xff\xff\xff" + type + "Comment" + std::string(1, '\0') + std::string(60, 'x');
+  writeWholeFile(path, bytes);
+}
+
+using HowToRun = std::function<void(const Folder&, test::ProgramOptions&)>;
+
+// Runs the program in the folder with a time limit; stdin from the file `input` when given.
+Outcome runIn(const Folder& folder, const std::string& arguments, const std::string& input = "",
+              const HowToRun& how = {}) {
   test::ProgramOptions options;
   options.in(folder.path()).stateIn(folder / "state").endedAfter(20);
   if (!input.empty()) options.inputFrom(input);
+  if (how) how(folder, options);
   return test::runProgram(arguments, options);
 }
 
@@ -96,9 +123,25 @@ struct Case {
   std::string mentions;  // a part of standard error ("" when it must be empty)
   std::function<void(const Folder&, const Outcome&)> check = [](const Folder&, const Outcome&) {};
   std::string input = "";  // a file in the folder for standard input
+  HowToRun how = {};       // how it runs, where that differs
 };
 
 bool nothing(const Folder&) { return true; }
+
+// A file-size limit of 4 KiB: a sprite file (12,007 bytes) does not fit.
+void fileSizeLimit(const Folder&, test::ProgramOptions& options) {
+  options.shellFirst = "ulimit -f 8; ";
+}
+
+// A session that paints in `folder` (under the case's folder) and ends unsaved, keeping a copy
+// in the case's state folder.
+bool paintedSessionIn(const Folder& f, const std::string& folder) {
+  fs::create_directories(f / folder);
+  writeWholeFile(f / folder / "paint.script", "mouse 12 12 left\npass 2\nmouse 300 300\npass 2\n");
+  test::ProgramOptions options;
+  options.in(f / folder).stateIn(f / "state").endedAfter(20);
+  return test::runProgram("--script paint.script", options).status == 0;
+}
 
 // Paints a cell, saves under the typed name and quits.
 std::string saveScript(const std::string& name) {
@@ -251,6 +294,147 @@ std::vector<Case> cases() {
        [](const Folder& f, const Outcome&) {
          EXPECT_EQ(fs::file_size(f / "out.qba"), kStripFileBytes);
        }},
+      // --- Palette indices at the palette's end: index = entry count is beyond it.
+      {"import a palette index equal to the entry count",
+       [](const Folder& f) {
+         writePalettePng(f / "pal8_idx16.png", {{3, 4, 16}});
+         return true;
+       },
+       "import pal8_idx16.png -o out.qba", 65, "has palette index 16, beyond the 16 entries"},
+      {"import a palette index equal to a short palette's entry count",
+       [](const Folder& f) {
+         writePalettePng(f / "pal5_idx5.png", {{3, 4, 5}}, 5);
+         return true;
+       },
+       "import pal5_idx5.png -o out.qba", 65, "has palette index 5, beyond the 5 entries"},
+      {"import the last index of a short palette",
+       [](const Folder& f) {
+         writePalettePng(f / "pal5_idx4.png", {{3, 4, 4}}, 5);
+         return true;
+       },
+       "import pal5_idx4.png -o out.qba", 0, "",
+       [](const Folder& f, const Outcome&) {
+         EXPECT_EQ(fs::file_size(f / "out.qba"), kStripFileBytes);
+       }},
+      // --- Chunks that claim 2 GiB in a file of 113 bytes: skipped unread, refused at its end.
+      {"import a tEXt chunk that claims 2 GiB",
+       [](const Folder& f) {
+         writeChunkClaimingGigabytes(f / "text.png", "tEXt");
+         return true;
+       },
+       "import text.png -o out.qba", 65, "the file ends too early"},
+      {"import a zTXt chunk that claims 2 GiB",
+       [](const Folder& f) {
+         writeChunkClaimingGigabytes(f / "text.png", "zTXt");
+         return true;
+       },
+       "import text.png -o out.qba", 65, "the file ends too early"},
+      {"import an iTXt chunk that claims 2 GiB",
+       [](const Folder& f) {
+         writeChunkClaimingGigabytes(f / "text.png", "iTXt");
+         return true;
+       },
+       "import text.png -o out.qba", 65, "the file ends too early"},
+      {"import an unknown chunk that claims 2 GiB",
+       [](const Folder& f) {
+         writeChunkClaimingGigabytes(f / "text.png", "quXx");
+         return true;
+       },
+       "import text.png -o out.qba", 65, "the file ends too early"},
+      // --- A file-size limit is an error like a full disk: no signal, no half file.
+      {"import under a file-size limit", nothing, "import good.png -o out.qba", 74,
+       "out.qba: cannot write the file: File too large",
+       [](const Folder& f, const Outcome&) { EXPECT_FALSE(fs::exists(f / "out.qba")); }, "",
+       fileSizeLimit},
+      {"import over a hard-linked file under a file-size limit",
+       [](const Folder& f) {
+         writeWholeFile(f / "a.qba", "old");
+         fs::create_hard_link(f / "a.qba", f / "b.qba");
+         return true;
+       },
+       "import good.png -o a.qba", 74, "File too large; the old contents are kept in",
+       [](const Folder& f, const Outcome&) {
+         EXPECT_EQ(readWholeFile(f / "b.qba"), "old") << "the in-place write was not put back";
+         EXPECT_EQ(fs::hard_link_count(f / "a.qba"), 2u);
+       },
+       "", fileSizeLimit},
+      {"Save under a file-size limit",
+       [](const Folder& f) {
+         writeWholeFile(f / "in.script", saveScript("big"));
+         return true;
+       },
+       "--script in.script", 0, "vgasprite: cannot keep the unsaved frames: ",
+       [](const Folder& f, const Outcome& run) {
+         EXPECT_FALSE(fs::exists(f / "big.qba"));
+         EXPECT_NE(run.err.find("File too large"), std::string::npos) << run.err;
+       },
+       "", fileSizeLimit},
+      // --- The command line's numbers and outputs.
+      {"--rate nan", nothing, "--rate nan --script in.script", 64, "HZ is a number"},
+      {"--rate inf", nothing, "--rate inf --script in.script", 64, "HZ is a number"},
+      {"--rate -inf", nothing, "--rate=-inf --script in.script", 64, "HZ is a number"},
+      {"--help into a full output", nothing, "--help", 74,
+       "vgasprite: --help: cannot write the standard output", [](const Folder&, const Outcome&) {},
+       "", [](const Folder&, test::ProgramOptions& o) { o.outputTo = ">/dev/full"; }},
+      {"--version into a closed output", nothing, "--version", 74,
+       "vgasprite: --version: cannot write the standard output",
+       [](const Folder&, const Outcome&) {}, "",
+       [](const Folder&, test::ProgramOptions& o) { o.outputTo = ">&-"; }},
+      {"--list-recovered into a full output",
+       [](const Folder& f) { return paintedSessionIn(f, "work"); }, "--list-recovered", 74,
+       "vgasprite: --list-recovered: cannot write the list", [](const Folder&, const Outcome&) {},
+       "", [](const Folder&, test::ProgramOptions& o) { o.outputTo = ">/dev/full"; }},
+      {"--list-recovered without HOME and XDG_STATE_HOME", nothing, "--list-recovered", 78,
+       "vgasprite: --list-recovered: no state folder: neither XDG_STATE_HOME nor HOME",
+       [](const Folder&, const Outcome&) {}, "",
+       [](const Folder&, test::ProgramOptions& o) { o.noStateFolder = true; }},
+      {"--recover without HOME and XDG_STATE_HOME", nothing, "--recover", 78,
+       "vgasprite: --recover: no state folder", [](const Folder&, const Outcome&) {}, "",
+       [](const Folder&, test::ProgramOptions& o) { o.noStateFolder = true; }},
+      // --- Recovery entries whose notes a folder's name or their loss would turn into a trap.
+      {"a folder named to rewrite the note",
+       [](const Folder& f) {
+         // The copy opens at the first pass; the painting comes after it.
+         writeWholeFile(f / "in.script", "pass\n" + saveScript("mine"));
+         return paintedSessionIn(f, "a\nfolder " + (f / "victim").string());
+       },
+       "--recover --script in.script", 0, "",
+       [](const Folder& f, const Outcome&) {
+         EXPECT_TRUE(fs::exists(f / ("a\nfolder " + (f / "victim").string()) / "mine.qba"))
+             << "Save after --recover did not go back to the folder the frames came from";
+         EXPECT_FALSE(fs::exists(f / "victim"));
+         const Outcome list = runIn(f, "--list-recovered");
+         EXPECT_EQ(list.out.find("\nfolder /"), std::string::npos) << list.out;
+       }},
+      {"a copy without its note",
+       [](const Folder& f) {
+         writeWholeFile(f / "in.script", "pass\ndump panel.raw\n" + saveScript("mine"));
+         if (!paintedSessionIn(f, "work")) return false;
+         for (const auto& entry : fs::directory_iterator(f / "state/vgasprite/recovered"))
+           if (entry.path().extension() == ".note") fs::remove(entry.path());
+         return true;
+       },
+       "--recover --script in.script", 0, "",
+       [](const Folder& f, const Outcome&) {
+         // The info panel says so: its lines in colour 4 on rows 17 to 19.
+         const std::string screen = readWholeFile(f / "panel.raw");
+         ASSERT_EQ(screen.size(), 640u * 480u);
+         int said = 0;
+         for (int y = 16 * 16; y < 19 * 16; ++y)
+           for (int x = 8 * 59; x < 8 * 79; ++x) said += screen[y * 640 + x] == 4;
+         EXPECT_GT(said, 200) << "the info panel does not say that the folder is unknown";
+         EXPECT_TRUE(fs::exists(f / "mine.qba")) << "Save did not work in the start folder";
+         EXPECT_FALSE(fs::exists(f / "state/vgasprite/recovered/mine.qba"));
+       }},
+      {"Save into the state folder",
+       [](const Folder& f) {
+         writeWholeFile(f / "in.script", saveScript("state/vgasprite/recovered/mine"));
+         return fs::create_directories(f / "state/vgasprite/recovered");
+       },
+       "--script in.script", 0, "unsaved frames kept in",
+       [](const Folder& f, const Outcome&) {
+         EXPECT_FALSE(fs::exists(f / "state/vgasprite/recovered/mine.qba"));
+       }},
       // --- The script host's inputs.
       {"a script that is a device", device("zero", 5), "--script zero", 2,
        "script:0: cannot read zero: cannot open the file: it is a character device"},
@@ -269,6 +453,30 @@ std::vector<Case> cases() {
        "long.script"},
       {"a type text of 40,000 characters", script("type " + std::string(40000, 'a') + "\n"),
        "--script in.script", 2, "script:1: type: the text is longer than 4096 characters"},
+      {"a type text of 4097 characters", script("pass\ntype " + std::string(4097, 'a') + "\n"),
+       "--script in.script", 2, "script:2: type: the text is longer than 4096 characters"},
+      {"a type text of 4096 characters", script("type " + std::string(4096, 'a') + "\n"),
+       "--script in.script", 0, ""},
+      {"a script of 16 MiB of type lines",
+       [](const Folder& f) {
+         const std::string line = "type " + std::string(4000, 'a') + "\n";
+         std::string text;
+         while (text.size() + line.size() <= (std::size_t{16} << 20)) text += line;
+         writeWholeFile(f / "long.script", text);
+         return true;
+       },
+       "--script long.script", 0, ""},
+      {"an error in the last line of a long script",
+       [](const Folder& f) {
+         std::string text;
+         for (int i = 0; i < 100000; ++i) text += "mouse 100 100 left\npass\n";
+         writeWholeFile(f / "long.script", text + "frames out.txt\nbogus\n");
+         return true;
+       },
+       "--script long.script", 2, "script:200002: unknown command 'bogus'",
+       [](const Folder& f, const Outcome&) {
+         EXPECT_FALSE(fs::exists(f / "out.txt")) << "the script ran before it was checked";
+       }},
       {"a key name of 60,000 bytes", script("key " + std::string(60000, 'k') + "\n"),
        "--script in.script", 2, "script:1: unknown key 'kkkk", quiet(400)},
       {"binary bytes as a command", script("\x1b[2J\x07\x01\xff\xfe rest\n"), "--script in.script",
@@ -354,7 +562,7 @@ TEST(HostileInput, TableOfCases) {
     }
     ++ran;
     const Outcome run =
-        runIn(folder, c.arguments, c.input.empty() ? "" : (folder / c.input).string());
+        runIn(folder, c.arguments, c.input.empty() ? "" : (folder / c.input).string(), c.how);
     EXPECT_EQ(run.status, c.status) << run.err;
     if (c.mentions.empty()) {
       EXPECT_EQ(run.err, "");

@@ -3,20 +3,25 @@
 #include "session/recovery.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "core/editor.h"
 #include "files/commands.h"
 #include "files/strip_file.h"
+#include "platform/safe_file.h"
 #include "session/loop.h"
 #include "session/recovery_journal.h"
 #include "support/test_files.h"
@@ -37,8 +42,9 @@ class MemoryStore final : public RecoveryStore {
  public:
   struct Item {
     std::vector<std::uint8_t> copy;
-    std::string note;
+    std::optional<std::string> note;
     WallTime written{};
+    bool held = false;
   };
   std::map<std::string, Item> items;
   std::optional<WallTime> saved;
@@ -46,11 +52,17 @@ class MemoryStore final : public RecoveryStore {
   WallTime clock = 1'000'000'000;
   std::string failWith;  // a write error to report, "" for none
 
-  std::vector<RecoveryEntry> entries() override {
+  std::optional<std::vector<RecoveryEntry>> list(std::string&) override {
     std::vector<RecoveryEntry> found;
     for (const auto& [name, item] : items)
-      if (!item.copy.empty()) found.push_back({name, item.written});
+      if (!item.copy.empty()) found.push_back({name, item.written, item.held});
     return found;
+  }
+  StoreResult writeEntry(std::string_view name, std::span<const std::uint8_t> bytes,
+                         std::string_view note) override {
+    if (!failWith.empty()) return {failWith};
+    items[std::string(name)].note = std::string(note);
+    return writeCopy(name, bytes);
   }
   StoreResult writeCopy(std::string_view name, std::span<const std::uint8_t> bytes) override {
     if (!failWith.empty()) return {failWith};
@@ -60,24 +72,29 @@ class MemoryStore final : public RecoveryStore {
     item.written = clock += 1'000'000;
     return {};
   }
-  StoreResult writeNote(std::string_view name, std::string_view text) override {
-    if (!failWith.empty()) return {failWith};
-    items[std::string(name)].note = text;
-    return {};
-  }
   std::optional<std::vector<std::uint8_t>> readCopy(std::string_view name) override {
     const auto it = items.find(std::string(name));
     if (it == items.end() || it->second.copy.empty()) return std::nullopt;
     return it->second.copy;
   }
-  std::string readNote(std::string_view name) override {
+  std::optional<std::string> readNote(std::string_view name) override {
     const auto it = items.find(std::string(name));
-    return it == items.end() ? "" : it->second.note;
+    return it == items.end() ? std::nullopt : it->second.note;
   }
   void remove(std::string_view name) override { items.erase(std::string(name)); }
+  StoreResult hold(std::string_view name) override {
+    if (!failWith.empty()) return {failWith};
+    items[std::string(name)].held = true;
+    return {};
+  }
+  void release(std::string_view name) override {
+    if (const auto it = items.find(std::string(name)); it != items.end()) it->second.held = false;
+  }
+  void sweepOrphans(WallTime) override {}
   std::optional<WallTime> lastSave() override { return saved; }
   void noteSave(WallTime when) override { saved = when; }
   std::string location(std::string_view name) override { return "memory:" + std::string(name); }
+  fs::path folder() const override { return {}; }
 };
 
 FrameStore decoded(const std::vector<std::uint8_t>& bytes) {
@@ -129,23 +146,24 @@ TEST_F(RecoveryTest, PaintingThenEscKeepsTheFramesAsSaveWould) {
 
   const std::vector<fs::path> files = copyFiles();
   ASSERT_EQ(files.size(), 1u) << errors;
+  const std::string id = files[0].stem().string();
+  EXPECT_TRUE(isJournalEntryName(id)) << id;
   EXPECT_EQ(errors, "vgasprite: unsaved frames kept in " + files[0].string() +
-                        "; get them back with: vgasprite --recover\n");
+                        "; get them back with: vgasprite --recover " + id + "\n");
   const std::vector<std::uint8_t> bytes = readWholeFileBytes(files[0]);
   ASSERT_EQ(bytes.size(), kStripFileBytes);
   EXPECT_EQ(bytes[kStripHeaderBytes + 9000], 0x5A);
   EXPECT_TRUE(sameSprite(decoded(bytes), editor.frames));
   // The note beside it names the folder the session worked in.
   fs::path note = files[0];
-  note.replace_extension(".txt");
-  const RecoveryNote read =
-      parseRecoveryNote(std::string(reinterpret_cast<const char*>(readWholeFileBytes(note).data()),
-                                    readWholeFileBytes(note).size()));
-  EXPECT_EQ(read.folder, fs::current_path().string());
+  note.replace_extension(".note");
+  const std::optional<RecoveryNote> read = parseRecoveryNote(test::readWholeFile(note));
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->folder, fs::current_path().string());
   for (const fs::path& folder : {copies(), copies().parent_path()})
     EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
-  // Nothing but the copy and its note is left: no temporary files.
-  EXPECT_EQ(std::distance(fs::directory_iterator(copies()), fs::directory_iterator()), 2);
+  // Nothing but the copy and its note is left: no temporary files, no hold of the ended session.
+  EXPECT_EQ(test::fileNames(copies()), (std::vector<std::string>{id + ".note", id + ".qba"}));
 }
 
 // A writer killed midway leaves its temporary file; the next one removes it, not a live one's.
@@ -162,7 +180,7 @@ TEST_F(RecoveryTest, TemporaryFilesOfKilledWritersAreRemoved) {
   writeWholeFile(dead, "half");
   writeWholeFile(live, "half");
   const std::unique_ptr<RecoveryStore> store = folderRecoveryStore(folder);
-  ASSERT_TRUE(store->writeCopy("a", stripFileFromFrames(FrameStore{})).ok());
+  ASSERT_TRUE(store->writeCopy("a-1-1", stripFileFromFrames(FrameStore{})).ok());
   EXPECT_FALSE(fs::exists(dead));
   EXPECT_TRUE(fs::exists(live));
 }
@@ -236,8 +254,8 @@ TEST_F(RecoveryTest, AFailedCopyIsReportedAndChangesNothingElse) {
   Editor editor(host);
   ASSERT_EQ(runSession(editor, host, true), 0);
   EXPECT_EQ(errors.rfind("vgasprite: cannot keep the unsaved frames", 0), 0u) << errors;
-  // The journal's failure and the ending's are each said once.
-  EXPECT_LE(std::count(errors.begin(), errors.end(), '\n'), 2) << errors;
+  // Said once a session, not again by the ending.
+  EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
   EXPECT_EQ(readWholeFileBytes(root / "blocker"), std::vector<std::uint8_t>{'x'});
   EXPECT_EQ(editor.frames.at(1, 1, 1), 15);
 }
@@ -284,7 +302,12 @@ TEST_F(RecoveryTest, TheTenNewestEndingsAreKeptAndListed) {
                             "frames 1-8", "frames 1-7", "frames 1-6", "frames 1-5",  "frames 1-4"};
   for (std::size_t i = 0; i < lines.size(); ++i) {
     SCOPED_TRACE(lines[i]);
-    EXPECT_EQ(lines[i].substr(0, 4), (i + 1 < 10 ? " " : "") + std::to_string(i + 1) + "  ");
+    // The id, then the number --recover N takes.
+    const std::string id = lines[i].substr(0, lines[i].find(' '));
+    EXPECT_TRUE(isJournalEntryName(id)) << id;
+    EXPECT_NE(
+        lines[i].find("  " + std::string(i + 1 < 10 ? " " : "") + std::to_string(i + 1) + "  "),
+        std::string::npos);
     EXPECT_NE((lines[i] + " ").find(expected[i]), std::string::npos);
     EXPECT_NE(lines[i].find(fs::current_path().string()), std::string::npos);
   }
@@ -331,14 +354,18 @@ TEST_F(RecoveryTest, FramesUsedText) {
 TEST_F(RecoveryTest, TheNoticeAsksOnlyWhileTheNewestCopyIsNewerThanTheLastSave) {
   MemoryStore store;
   EXPECT_FALSE(recoveryNotice(store));
-  store.items["x"] = {stripFileFromFrames(FrameStore{}), "", 2'000'000'000};
+  store.items["tl5m2a-3ab-1"] = {stripFileFromFrames(FrameStore{}), "", 2'000'000'000};
+  // A newer entry that a running editor holds is not the one offered.
+  store.items["tl5m2b-3ac-1"] = {stripFileFromFrames(FrameStore{}), "", 2'500'000'000, true};
   std::optional<RecoveryNotice> notice = recoveryNotice(store);
   ASSERT_TRUE(notice);
-  EXPECT_NE(notice->line.find("vgasprite --recover"), std::string::npos);
+  EXPECT_EQ(notice->id, "tl5m2a-3ab-1");
+  EXPECT_NE(notice->line.find("vgasprite --recover tl5m2a-3ab-1"), std::string::npos);
   EXPECT_EQ(notice->line.rfind("vgasprite: ", 0), 0u);
   ASSERT_FALSE(notice->panelCp437.empty());
   for (const std::string& line : notice->panelCp437) EXPECT_LE(line.size(), 20u) << line;
-  EXPECT_EQ(notice->panelCp437.back(), "vgasprite --recover");
+  EXPECT_EQ(notice->panelCp437.back(), "tl5m2a-3ab-1");
+  EXPECT_EQ(notice->panelCp437[4], "vgasprite --recover");
   EXPECT_EQ(notice->panelCp437[3],
             "Zur\x81"
             "ckholen mit");     // code page 437 ü
@@ -378,19 +405,27 @@ class JournalTest : public ::testing::Test {
     if (!journal_) {
       auto owned = std::make_unique<MemoryStore>();
       store = owned.get();
+      JournalOptions options;
+      options.interval = std::chrono::milliseconds(200);
+      options.clock = [this] { return clockNow.load(); };
       journal_ = std::make_unique<RecoveryJournal>(std::move(owned), "", "/work/sprites",
-                                                   std::chrono::milliseconds(200));
+                                                   std::move(options));
     }
     return *journal_;
   }
+  // A pass, then the interval goes by, so that whatever the pass asked for is written.
   void pass() {
     journal().passStarting(editor);
+    clockNow = clockNow.load() + std::chrono::milliseconds(200);
+    journal().clockMoved();
     journal().waitUntilIdle();
   }
 
   TestHost host;
   Editor editor;
   MemoryStore* store = nullptr;
+  // The journal's clock, moved only by the test: the interval never depends on thread timing.
+  std::atomic<std::chrono::steady_clock::time_point> clockNow{};
   std::unique_ptr<RecoveryJournal> journal_;
 };
 
@@ -402,7 +437,7 @@ TEST_F(JournalTest, WritesChangedFramesAndNothingWhileNothingChanges) {
   ASSERT_EQ(store->copyWrites, 1);
   const std::string entry = journal().currentEntry();
   EXPECT_TRUE(sameSprite(decoded(store->items[entry].copy), editor.frames));
-  EXPECT_EQ(parseRecoveryNote(store->items[entry].note).folder, "/work/sprites");
+  EXPECT_EQ(parseRecoveryNote(*store->items[entry].note)->folder, "/work/sprites");
   for (int i = 0; i < 5; ++i) pass();
   EXPECT_EQ(store->copyWrites, 1) << "unchanged frames are not written again";
 }
@@ -410,11 +445,20 @@ TEST_F(JournalTest, WritesChangedFramesAndNothingWhileNothingChanges) {
 TEST_F(JournalTest, ChangesInQuickSuccessionAreWrittenTogether) {
   editor.frames.at(1, 1, 1) = 1;
   pass();
+  ASSERT_EQ(store->copyWrites, 1);
   // Within the interval: the next states wait and only the last one is written.
   for (int c = 2; c <= 6; ++c) {
     editor.frames.at(1, 1, 1) = static_cast<std::int16_t>(c);
     journal().passStarting(editor);
   }
+  journal().waitUntilNothingDue();
+  EXPECT_EQ(store->copyWrites, 1) << "written before the interval was up";
+  clockNow = clockNow.load() + std::chrono::milliseconds(199);
+  journal().clockMoved();
+  journal().waitUntilNothingDue();
+  EXPECT_EQ(store->copyWrites, 1) << "written a millisecond early";
+  clockNow = clockNow.load() + std::chrono::milliseconds(1);
+  journal().clockMoved();
   journal().waitUntilIdle();
   EXPECT_EQ(store->copyWrites, 2);
   EXPECT_EQ(decoded(store->items[journal().currentEntry()].copy).at(1, 1, 1), 6);
@@ -463,7 +507,8 @@ TEST_F(JournalTest, TheEndingWritesTheLastFramesAtOnce) {
   journal().finish(editor);
   const std::string errors = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(errors, "vgasprite: unsaved frames kept in memory:" + journal().currentEntry() +
-                        "; get them back with: vgasprite --recover\n");
+                        "; get them back with: vgasprite --recover " + journal().currentEntry() +
+                        "\n");
   EXPECT_EQ(decoded(store->items[journal().currentEntry()].copy).at(1, 1, 1), 4);
 }
 
@@ -519,7 +564,157 @@ TEST_F(RecoveryTest, NeuOverUnsavedFramesKeepsThem) {
   const std::vector<fs::path> files = copyFiles();
   ASSERT_EQ(files.size(), 1u) << errors;
   EXPECT_EQ(decoded(readWholeFileBytes(files[0])).at(1, 1, 1), 15);
-  EXPECT_NE(errors.find("vgasprite --list-recovered"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("vgasprite --recover " + files[0].stem().string()), std::string::npos)
+      << errors;
+}
+
+// The note is one line of percent-encoded fields: any folder or file name comes back byte for
+// byte, and a note that is not such a line leaves the folder unknown.
+TEST_F(RecoveryTest, NotesReadBackExactlyAndRefuseWhatIsNotOurs) {
+  const RecoveryNote poisoned[] = {
+      {"/x/a\nfolder /x/victim", "ship.qba"},
+      {"/x/%41 folder=/y", "a file=b.qba"},
+      {"/x/\xff\xfe\x01 \t\r", "\xc3\xa4.qba"},
+      {"/", ""},
+  };
+  for (const RecoveryNote& note : poisoned) {
+    const std::string text = recoveryNoteText(note);
+    SCOPED_TRACE(text);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1);
+    const std::optional<RecoveryNote> read = parseRecoveryNote(text);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->folder, note.folder);
+    EXPECT_EQ(read->file, note.file);
+  }
+  const char* refused[] = {
+      "",
+      "folder /x\n",                                // the old form: no longer trusted
+      "vgasprite-note 1 folder=/x",                 // no line end
+      "vgasprite-note 1 folder=/x\nfolder=/y\n",    // two lines
+      "vgasprite-note 1 folder=rel/x\n",            // not a whole path
+      "vgasprite-note 1 folder=/x file=a/b.qba\n",  // a file outside the folder
+      "vgasprite-note 1 folder=/x folder=/y\n",     // twice
+      "vgasprite-note 1 folder=/x%2\n",             // a cut escape
+      "vgasprite-note 1 folder=/x%00y\n",           // a NUL byte
+      "vgasprite-note 1 folder=/x other=1\n",       // a field of no meaning
+      "vgasprite-note 1 folder=/a b\n",             // a raw space
+  };
+  for (const char* text : refused) EXPECT_FALSE(parseRecoveryNote(text)) << text;
+}
+
+// The rotation: ten newest complete entries of the journal stay; held entries, entries
+// without a note, damaged copies and files the journal never made are left alone.
+TEST_F(RecoveryTest, TheRotationTakesOnlyEndedCompleteEntriesOfItsOwn) {
+  MemoryStore store;
+  const std::string note = recoveryNoteText({"/x", ""});
+  const auto add = [&](const std::string& name, WallTime when, bool withNote, bool held,
+                       bool loads = true) {
+    MemoryStore::Item& item = store.items[name];
+    item.copy = loads ? stripFileFromFrames(FrameStore{}) : std::vector<std::uint8_t>{1, 2, 3};
+    if (withNote) item.note = note;
+    item.written = when;
+    item.held = held;
+  };
+  for (int i = 1; i <= 14; ++i) add("tl5m2a-3ab-" + std::to_string(i), i * 100, true, false);
+  add("tl5m2a-3ac-1", 50, true, true);                // oldest of all, but a running editor's
+  add("tl5m2a-3ad-1", 60, false, false);              // an older copy without a note
+  add("tl5m2a-3ae-1", 70, true, false, false);        // damaged
+  add("mine", 10, true, false);                       // not a name the journal makes
+  add("20261224-031011-4242-0001", 20, true, false);  // the former names
+  pruneRecoveryCopies(store);
+  for (int i = 1; i <= 14; ++i)
+    EXPECT_EQ(store.items.count("tl5m2a-3ab-" + std::to_string(i)), i > 4 ? 1u : 0u) << i;
+  for (const char* name :
+       {"tl5m2a-3ac-1", "tl5m2a-3ad-1", "tl5m2a-3ae-1", "mine", "20261224-031011-4242-0001"})
+    EXPECT_EQ(store.items.count(name), 1u) << name;
+  // Once its editor has ended, the held one is the oldest of eleven and goes.
+  store.release("tl5m2a-3ac-1");
+  pruneRecoveryCopies(store);
+  EXPECT_EQ(store.items.count("tl5m2a-3ac-1"), 0u);
+}
+
+// In the folder: a held entry (another process's flock) is never removed, files the journal
+// never made stay, and orphans go only once they are a day old.
+TEST_F(RecoveryTest, TheFolderStoreKeepsHeldEntriesForeignFilesAndYoungOrphans) {
+  const fs::path state = root / "state" / "vgasprite";
+  fs::create_directories(copies());
+  const std::unique_ptr<RecoveryStore> store = folderRecoveryStore(state);
+  const std::vector<std::uint8_t> copy = stripFileFromFrames(FrameStore{});
+  const std::string note = recoveryNoteText({"/x", ""});
+  for (int i = 1; i <= 12; ++i) {
+    const std::string name = "tl5m2a-3ab-" + std::to_string(i);
+    ASSERT_TRUE(store->writeEntry(name, copy, note).ok());
+  }
+  // Entry 1, the oldest, is held by another process.
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t holder = ::fork();
+  if (holder == 0) {
+    const std::unique_ptr<RecoveryStore> own = folderRecoveryStore(state);
+    if (!own->hold("tl5m2a-3ab-1").ok()) ::_exit(1);
+    (void)!::write(ready[1], "x", 1);
+    ::pause();
+    ::_exit(0);
+  }
+  char byte = 0;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  writeWholeFile(copies() / "mine.qba", stripFileFromFrames(FrameStore{}));
+  writeWholeFile(copies() / "notes.txt", "mine");
+  // Orphans: a note without its copy, new and a day old; a day-old hold that nobody holds.
+  writeWholeFile(copies() / "tl5m2a-3af-1.note", note);
+  writeWholeFile(copies() / "tl5m2a-3ag-1.note", note);
+  writeWholeFile(copies() / "tl5m2a-3ah-1.lock", "");
+  const auto dayOld = fs::file_time_type::clock::now() - std::chrono::hours(25);
+  fs::last_write_time(copies() / "tl5m2a-3ag-1.note", dayOld);
+  fs::last_write_time(copies() / "tl5m2a-3ah-1.lock", dayOld);
+
+  pruneRecoveryCopies(*store);
+  const std::vector<RecoveryEntry> entries = store->entries();
+  EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [](const RecoveryEntry& e) {
+    return e.name == "tl5m2a-3ab-1" && e.held;
+  })) << "the held entry is gone or not seen as held";
+  for (int i = 2; i <= 12; ++i)
+    EXPECT_EQ(fs::exists(copies() / ("tl5m2a-3ab-" + std::to_string(i) + ".qba")), i > 2) << i;
+  EXPECT_TRUE(fs::exists(copies() / "tl5m2a-3ab-1.note"));
+  for (const char* kept : {"mine.qba", "notes.txt", "tl5m2a-3af-1.note"})
+    EXPECT_TRUE(fs::exists(copies() / kept)) << kept;
+  for (const char* swept : {"tl5m2a-3ag-1.note", "tl5m2a-3ah-1.lock"})
+    EXPECT_FALSE(fs::exists(copies() / swept)) << swept;
+  ::kill(holder, SIGKILL);
+  ::waitpid(holder, nullptr, 0);
+  ::close(ready[0]);
+  ::close(ready[1]);
+  // Its process gone, the entry is an ended one like the rest.
+  EXPECT_FALSE(fileIsHeld(copies() / "tl5m2a-3ab-1.lock"));
+}
+
+// A journal whose thread the system refuses: one line says so, the editor goes on without
+// journaling, and the ending still keeps the frames.
+TEST_F(RecoveryTest, AJournalWithoutAThreadStillKeepsTheFramesAtTheEnd) {
+  ScopedEnv state("XDG_STATE_HOME", (root / "state").string());
+  auto owned = folderRecoveryStore(root / "state" / "vgasprite");
+  JournalOptions options;
+  options.startThread = [](std::function<void()>) -> std::thread {
+    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+  };
+  TestHost host;
+  Editor editor(host);
+  ::testing::internal::CaptureStderr();
+  {
+    RecoveryJournal journal(std::move(owned), "", root.string(), std::move(options));
+    editor.frames.at(1, 1, 1) = 4;
+    journal.passStarting(editor);
+    journal.waitUntilIdle();
+    EXPECT_TRUE(copyFiles().empty()) << "no journaling without the thread";
+    journal.finish(editor);
+  }
+  errors = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(errors.rfind("vgasprite: cannot start the recovery journal", 0), 0u) << errors;
+  EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 2) << errors;
+  EXPECT_NE(errors.find("unsaved frames kept in"), std::string::npos) << errors;
+  const std::vector<fs::path> files = copyFiles();
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(decoded(readWholeFileBytes(files[0])).at(1, 1, 1), 4);
 }
 
 }  // namespace

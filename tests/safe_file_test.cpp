@@ -327,6 +327,49 @@ TEST(SafeFile, AFailedInPlaceWriteRestoresTheOldBytes) {
   }
 }
 
+// Backups are named by the file's device and inode, so that no two files share one, and kept
+// to kBackupsKept: the oldest go first, the one just made always stays.
+TEST(SafeFile, BackupsAreNamedByDeviceAndInodeAndKeptToABound) {
+  Folder folder;
+  WriteOptions options;
+  options.backupFolder = folder / "backups";
+  fs::create_directories(options.backupFolder);
+  writeWholeFile(options.backupFolder / "notes.txt", "not a backup");
+  const std::size_t files = kBackupsKept + 5;
+  std::vector<fs::path> made;
+  for (std::size_t i = 0; i < files; ++i) {
+    const std::string n = std::to_string(i);
+    const fs::path file = folder / ("s" + n + ".qba");
+    writeWholeFile(file, kOld);
+    fs::create_hard_link(file, folder / ("link" + n));
+    struct stat info {};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    const FileResult result = writeFile(file, bytesOf(kNew), options);
+    ASSERT_TRUE(result.ok()) << result.message();
+    std::string expected = file.filename().string();
+    expected.append(".").append(std::to_string(info.st_dev));
+    expected.append("-").append(std::to_string(info.st_ino)).append(".old");
+    EXPECT_EQ(result.backup.filename().string(), expected);
+    made.push_back(result.backup);
+    // Each a moment apart, so that their ages tell them apart.
+    fs::last_write_time(result.backup,
+                        fs::file_time_type::clock::now() - std::chrono::seconds(files - i));
+  }
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < files; ++i) {
+    const bool exists = fs::exists(made[i]);
+    kept += exists ? 1 : 0;
+    // The last write pruned with its own backup fresh: the oldest beyond the bound are gone.
+    if (i + kBackupsKept < files) {
+      EXPECT_FALSE(exists) << made[i];
+    } else {
+      EXPECT_TRUE(exists) << made[i];
+    }
+  }
+  EXPECT_LE(kept, kBackupsKept);
+  EXPECT_TRUE(fs::exists(options.backupFolder / "notes.txt")) << "only backups are pruned";
+}
+
 // As an unprivileged user: a read-only file stays as it is and says so; a writable file in a
 // read-only folder is written in place; a new name there names the folder's refusal.
 TEST(SafeFile, ReadOnlyFilesAndFoldersAsAnUnprivilegedUser) {

@@ -3,6 +3,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -137,10 +138,24 @@ bool decodePaletteRows(png_structp png, png_infop info, RgbaImage& image, PngCon
   return true;
 }
 
+// The bounds are the program's, not the file's: no chunk buffer beyond kMaxPngChunkBytes, few
+// ancillary chunks kept, no side beyond what the caller takes; text, profile and unknown chunks
+// are skipped unread, so a chunk that claims gigabytes costs nothing before it is refused.
+void limitWhatTheFileMayAsk(png_structp png, std::size_t maxPixels) {
+  png_set_chunk_malloc_max(png, kMaxPngChunkBytes);
+  png_set_chunk_cache_max(png, 32);
+  const auto side = static_cast<png_uint_32>(std::min<std::size_t>(maxPixels, 0x7FFFFFFF));
+  png_set_user_limits(png, side, side);
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+  static constexpr png_byte kSkipped[] = "tEXt\0zTXt\0iTXt\0iCCP\0sPLT\0eXIf";
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kSkipped, 6);
+}
+
 bool decodeRows(png_structp png, png_infop info, RgbaImage& image, std::size_t maxPixels,
                 PngContext& context) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_read_fn(png, &context, readFromSpan);
+  limitWhatTheFileMayAsk(png, maxPixels);
   png_read_info(png, info);
   const png_uint_32 width = png_get_image_width(png, info);
   const png_uint_32 height = png_get_image_height(png, info);

@@ -79,6 +79,8 @@ inline constexpr std::size_t kDefaultMaxPngPixels = std::size_t{1} << 26;
 // refuses files above 64 MiB (a strip of the largest size compresses to far less).
 inline constexpr std::size_t kPngHeaderBytes = 33;
 inline constexpr std::size_t kMaxPngFileBytes = std::size_t{64} << 20;
+// The most a PNG chunk other than the image data may make the reader allocate.
+inline constexpr std::size_t kMaxPngChunkBytes = std::size_t{1} << 20;
 using PngSizeCheck = std::string (*)(int width, int height);
 PngResult readPngRgba(const std::string& path, RgbaImage& image,
                       std::size_t maxPixels = kDefaultMaxPngPixels,

@@ -21,6 +21,8 @@ std::string germanCause(const FileResult& result) {
     case EDQUOT:
 #endif
       return "Datenträger voll";
+    case EFBIG:
+      return "Datei zu gro\u00df";
     case EROFS:
       return "Datenträger schreibgeschützt";
     case EISDIR:

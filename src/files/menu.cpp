@@ -99,15 +99,20 @@ void openSpriteFile(Editor& editor, const std::filesystem::path& path) {
   drawThumbnailOutlines(canvas, 15);
   hidePointer(editor);
   const StripLoadResult result = loadStripFile(editor, shown);
+  bool folderUnknown = false;
   if (result.ok() && editor.recoveredFrom) {
     // A recovery copy goes on where its session ended: in its folder, under its name. The copy
-    // stays in the list, so only changes made from here on need a copy of their own.
+    // stays in the list, so only changes made from here on need a copy of their own. Without a
+    // known folder Load and Save work in the folder the editor was started in, never in the
+    // folder of the copies, which the rotation empties.
     const Editor::Origin origin = *std::exchange(editor.recoveredFrom, std::nullopt);
     editor.rememberStoredFrames();
-    if (!origin.folder.empty()) editor.fileFolder = origin.folder;
+    folderUnknown = origin.folder.empty();
+    editor.fileFolder = origin.folder;
     editor.state.fileName = origin.fileName.empty() ? "" : typedNameOf(origin.fileName);
-    editor.host.showFileName(origin.fileName.empty() ? editor.fileFolder
-                                                     : editor.fileFolder / origin.fileName);
+    const std::filesystem::path folder =
+        folderUnknown ? std::filesystem::current_path(ec) : editor.fileFolder;
+    editor.host.showFileName(origin.fileName.empty() ? folder : folder / origin.fileName);
   } else if (result.ok()) {
     editor.rememberStoredFrames();
     editor.host.showFileName(shown);
@@ -119,6 +124,16 @@ void openSpriteFile(Editor& editor, const std::filesystem::path& path) {
   markedFrameBall(editor);
   showPointer(editor);
   clearInfoPanel(canvas);
+  if (folderUnknown) {
+    const int textColour = canvas.textColour();
+    canvas.setTextColour(4);
+    int row = 17;
+    for (const char* line : {"Ordner unbekannt:", "Laden und Speichern", "im Startordner"}) {
+      canvas.setCursor(row++, 60);
+      canvas.printText(cp437FromUtf8(line), LineBreak::Yes);
+    }
+    canvas.setTextColour(textColour);
+  }
 }
 
 void saveSprite(Editor& editor, const WriteOptions& options) {

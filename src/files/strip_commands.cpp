@@ -58,7 +58,18 @@ std::filesystem::path typedFilePath(const Editor& editor) {
 FileResult saveStripFile(Editor& editor, const WriteOptions& options) {
   std::vector<std::uint8_t>& buffer = editor.state.stripBuffer;
   (void)captureStrip(editor.canvas, buffer);  // the strip lies on the screen, the buffer holds it
-  return writeFile(typedFilePath(editor), stripFileFromBuffer(buffer), options);
+  const std::filesystem::path path = typedFilePath(editor);
+  // The state folder holds the recovery copies and backups, which their rotations remove: a
+  // sprite saved there would be lost.
+  std::string noState;
+  if (const auto state = stateFolder(noState); state && isInsideFolder(path, *state)) {
+    FileResult refused;
+    refused.failedStep = FileStep::Target;
+    refused.errorNumber = EPERM;
+    refused.detail = "it lies in the state folder " + state->string();
+    return refused;
+  }
+  return writeFile(path, stripFileFromBuffer(buffer), options);
 }
 
 StripLoadResult loadStripFile(Editor& editor) {

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -370,6 +371,25 @@ bool copyAll(int source, int fd) {
   }
 }
 
+// Keeps the newest kBackupsKept backups of the folder ("*.old"), `keep` always among them: the
+// oldest go first.
+void pruneBackups(const std::filesystem::path& folder, const std::filesystem::path& keep) {
+  std::vector<std::pair<std::int64_t, std::filesystem::path>> backups;
+  std::error_code code;
+  for (std::filesystem::directory_iterator it(folder, code), end; !code && it != end;
+       it.increment(code)) {
+    if (it->path().extension() != ".old" || it->path() == keep) continue;
+    if (const auto written = regularFileWriteTime(it->path()))
+      backups.emplace_back(*written, it->path());
+  }
+  if (backups.size() < kBackupsKept) return;
+  std::sort(backups.begin(), backups.end());
+  for (std::size_t i = 0; i + kBackupsKept <= backups.size(); ++i) {
+    std::error_code ignored;
+    std::filesystem::remove(backups[i].second, ignored);
+  }
+}
+
 // Writes the bytes over the old ones, keeping the file itself (its links, its folder entry):
 // the old bytes go to the backup folder first, and back into the file if the write fails.
 FileResult writeInPlace(const std::filesystem::path& target, const struct stat& info,
@@ -388,11 +408,15 @@ FileResult writeInPlace(const std::filesystem::path& target, const struct stat& 
     return failure(FileStep::Backup, code.value(),
                    "cannot create " + folder.string() + ": " + code.message());
   }
+  // The file's device and inode name it: two files of one name, or of one inode on two file
+  // systems, keep copies of their own.
   const std::filesystem::path backup =
-      folder / (target.filename().string() + "." + std::to_string(info.st_ino) + ".old");
+      folder / (target.filename().string() + "." + std::to_string(info.st_dev) + "-" +
+                std::to_string(info.st_ino) + ".old");
   WriteOptions backupOptions;
   FileResult kept = replaceAtomically(
       backup, nullptr, [&](int out) { return copyAll(fd, out); }, backupOptions);
+  if (kept.ok()) pruneBackups(folder, backup);
   if (!kept.ok()) {
     ::close(fd);
     FileResult result =
@@ -519,7 +543,7 @@ FileResult writeFile(const std::filesystem::path& path, std::span<const std::uin
   return result;
 }
 
-void removeTemporariesOfEndedWriters(const std::filesystem::path& folder) {
+void removeTemporariesOfEndedWriters(const std::filesystem::path& folder, std::int64_t olderThan) {
   std::error_code code;
   for (std::filesystem::directory_iterator it(folder, code), end; !code && it != end;
        it.increment(code)) {
@@ -527,7 +551,11 @@ void removeTemporariesOfEndedWriters(const std::filesystem::path& folder) {
     if (name.rfind(kTemporaryPrefix, 0) != 0 || it->path().extension() != kTemporaryExtension)
       continue;
     const long pid = std::strtol(name.c_str() + kTemporaryPrefix.size(), nullptr, 10);
-    if (pid <= 0 || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    // A day-old one has lost its writer even where the process id is in use again.
+    const std::optional<std::int64_t> written = regularFileWriteTime(it->path());
+    const bool dayOld = written && *written < olderThan;
+    const bool writerGone = pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+    if (!dayOld && !writerGone) continue;
     std::error_code ignored;
     std::filesystem::remove(it->path(), ignored);
   }
@@ -551,6 +579,20 @@ std::optional<std::filesystem::path> stateFolder(std::string& error) {
     state = *home / ".local" / "state";
   }
   return *state / "vgasprite";
+}
+
+bool isInsideFolder(const std::filesystem::path& path, const std::filesystem::path& folder) {
+  std::error_code code;
+  const std::filesystem::path inner = std::filesystem::weakly_canonical(path, code);
+  if (code) return false;
+  const std::filesystem::path outer = std::filesystem::weakly_canonical(folder, code);
+  if (code) return false;
+  auto a = inner.begin();
+  for (auto b = outer.begin(); b != outer.end(); ++b, ++a) {
+    if (b->empty() && std::next(b) == outer.end()) break;  // a trailing "/"
+    if (a == inner.end() || *a != *b) return false;
+  }
+  return true;
 }
 
 bool createPrivateFolders(const std::filesystem::path& folder, std::error_code& code) {
@@ -657,6 +699,14 @@ bool InputFile::readLine(std::string& out, std::size_t count) {
     count -= take;
     if (newline != nullptr) return true;
   }
+  return true;
+}
+
+bool InputFile::rewind() {
+  if (!status_.ok() || fd_ < 0 || ::lseek(fd_, 0, SEEK_SET) != 0) return false;
+  buffer_.clear();
+  bufferStart_ = 0;
+  ended_ = false;
   return true;
 }
 

@@ -26,6 +26,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -97,8 +98,13 @@ FileResult checkOutput(const std::filesystem::path& path,
 void removeInFlightTemporaryFiles() noexcept;
 
 // A process killed during a write leaves its temporary file behind; this removes those in the
-// folder whose process is gone.
-void removeTemporariesOfEndedWriters(const std::filesystem::path& folder);
+// folder whose process is gone, and those written before `olderThan` (nanoseconds since 1970)
+// whatever process now has their writer's id.
+void removeTemporariesOfEndedWriters(const std::filesystem::path& folder,
+                                     std::int64_t olderThan = 0);
+
+// The backups of in-place writes kept at most: the oldest go first.
+inline constexpr std::size_t kBackupsKept = 20;
 
 // $XDG_STATE_HOME/vgasprite, or ~/.local/state/vgasprite when XDG_STATE_HOME is unset, empty
 // or relative. Nullopt (with error set) when neither gives a folder.
@@ -106,6 +112,35 @@ std::optional<std::filesystem::path> stateFolder(std::string& error);
 
 // Creates the missing folders of the path, each private to the user (mode 0700).
 bool createPrivateFolders(const std::filesystem::path& folder, std::error_code& code);
+
+// True when the path lies inside the folder (both taken as absolute, links resolved as far as
+// they exist).
+bool isInsideFolder(const std::filesystem::path& path, const std::filesystem::path& folder);
+
+// --- Held files (safe_file_lock.cpp) ---------------------------------------------------------
+
+// A file that says its owner still runs: an exclusive advisory lock (flock) on it, held for the
+// life of the object; the system lets go of it by itself when the process ends in any way.
+class HeldFile {
+ public:
+  // Creates the file when missing (private to the user) and takes its lock, waiting only for a
+  // look by fileIsHeld; nullptr with `error` set when the file cannot be made or locked.
+  static std::unique_ptr<HeldFile> hold(const std::filesystem::path& path, std::string& error);
+  ~HeldFile();
+  HeldFile(const HeldFile&) = delete;
+  HeldFile& operator=(const HeldFile&) = delete;
+  // Removes the file, then lets go of the lock.
+  void removeAndRelease();
+
+ private:
+  HeldFile(std::filesystem::path path, int fd) : path_(std::move(path)), fd_(fd) {}
+  std::filesystem::path path_;
+  int fd_ = -1;
+};
+
+// True when some process (this one included) holds the file's lock now; false for a file that
+// is missing or free.
+bool fileIsHeld(const std::filesystem::path& path);
 
 // --- Reading --------------------------------------------------------------------------------
 
@@ -141,6 +176,8 @@ class InputFile {
   // Appends bytes to `out` up to and including the next '\n', at most `count` bytes. Returns
   // false on a read error; an empty append means the end of the file.
   bool readLine(std::string& out, std::size_t count);
+  // Back to the first byte, for a second reading; false when the input cannot seek (a pipe).
+  bool rewind();
 
  private:
   bool fill();

@@ -24,13 +24,36 @@ namespace {
 // would, so the editor's own ending (the recovery copy) still runs.
 [[noreturn]] void scriptFinished() { throw ProgramEnd{0}; }
 
+// The keys typed and not yet read, packed as a length byte and the key's bytes, in blocks that
+// grow without copying: a script may type millions of characters before its next pass, and each
+// costs two or three bytes here.
+class KeyQueue {
+ public:
+  bool empty() const { return bytes_.empty(); }
+  void push(const std::string& key) {
+    bytes_.push_back(static_cast<char>(key.size()));
+    bytes_.insert(bytes_.end(), key.begin(), key.end());
+  }
+  std::string take() {
+    if (empty()) return "";
+    const auto size = static_cast<unsigned char>(bytes_.front());
+    bytes_.pop_front();
+    std::string key(bytes_.begin(), bytes_.begin() + size);
+    bytes_.erase(bytes_.begin(), bytes_.begin() + size);
+    return key;
+  }
+
+ private:
+  std::deque<char> bytes_;
+};
+
 class ScriptHost : public Host {
  public:
-  ScriptHost(const std::vector<ScriptCommand>& commands, const ScriptOptions& options)
+  ScriptHost(ScriptReader& commands, const ScriptOptions& options)
       : commands_(commands), skipIdle_(options.skipIdlePasses) {
-    if (!commands_.empty() && commands_.front().op == ScriptOp::NoMouse) {
+    if (const ScriptCommand* first = commands_.peek(); first && first->op == ScriptOp::NoMouse) {
       driverPresent_ = false;
-      next_ = 1;
+      (void)commands_.take();
     }
   }
 
@@ -57,16 +80,13 @@ class ScriptHost : public Host {
     range_ = orderedRange(x1, y1, x2, y2);
   }
 
-  std::string readKey() override { return takeNextKey(keys_); }
+  std::string readKey() override { return keys_.take(); }
 
   // A wait that finds no key runs the next commands; a pass among them lets time go by without
   // ticks. What is left of the pass that was running stays for after the wait.
   void waitForKey() override {
     reachedOut_ = true;
-    while (keys_.empty()) {
-      if (next_ >= commands_.size()) scriptFinished();
-      runOrEnd(commands_[next_++]);
-    }
+    while (keys_.empty()) runOrEnd(take());
   }
 
   // The clock is simulated: a second takes no time.
@@ -94,8 +114,10 @@ class ScriptHost : public Host {
   // The editor ended: the commands up to the next pass may still record the last state, unless
   // it ended because a command failed.
   void editorEnded(int) override {
-    while (failure_.empty() && next_ < commands_.size() && commands_[next_].op != ScriptOp::Pass)
-      failure_ = run(commands_[next_++]);
+    for (const ScriptCommand* next = commands_.peek();
+         failure_.empty() && next != nullptr && next->op != ScriptOp::Pass; next = commands_.peek())
+      failure_ = run(*commands_.take());
+    if (failure_.empty()) failure_ = commands_.error();
   }
 
   // "script:LINE: message" of the command that could not be carried out; empty when none failed.
@@ -104,14 +126,27 @@ class ScriptHost : public Host {
  private:
   void runUntilPass() {
     for (;;) {
-      if (next_ >= commands_.size()) scriptFinished();
-      const ScriptCommand& command = commands_[next_++];
+      const ScriptCommand command = take();
       if (command.op == ScriptOp::Pass) {
         ticksLeft_ = command.ticks;
         return;
       }
       runOrEnd(command);
     }
+  }
+
+  // The next command; at the end of the script the editor ends, with the script error status
+  // when a line could not be read.
+  ScriptCommand take() {
+    std::optional<ScriptCommand> command = commands_.take();
+    if (!command) {
+      if (!commands_.error().empty()) {
+        failure_ = commands_.error();
+        throw ProgramEnd{kScriptErrorStatus};
+      }
+      scriptFinished();
+    }
+    return std::move(*command);
   }
 
   // A command that cannot be carried out (an output that cannot be written) ends the editor
@@ -134,7 +169,7 @@ class ScriptHost : public Host {
         break;
       case ScriptOp::Key:
       case ScriptOp::Type:
-        keys_.insert(keys_.end(), command.keys.begin(), command.keys.end());
+        for (const std::string& key : command.keys) keys_.push(key);
         break;
       case ScriptOp::Screenshot:
         error = writeScreenshot(*editor_, command.path);
@@ -156,17 +191,16 @@ class ScriptHost : public Host {
     return "script:" + std::to_string(command.line) + ": " + error;
   }
 
-  const std::vector<ScriptCommand>& commands_;
+  ScriptReader& commands_;
   const bool skipIdle_;
   bool changedNothing_ = false;
   bool reachedOut_ = false;  // the last pass beeped, waited or set the pointer's range
   std::int64_t skipped_ = 0;
-  std::size_t next_ = 0;
   std::int64_t ticksLeft_ = 0;
   bool driverPresent_ = true;
   MouseStatus mouse_;  // (0, 0), no button, until the first mouse command
   PointerRange range_;
-  std::deque<std::string> keys_;
+  KeyQueue keys_;
   const Canvas* canvas_ = nullptr;
   Editor* editor_ = nullptr;
   std::string failure_;
@@ -185,11 +219,92 @@ ScriptRun runScriptText(std::string_view text, PassHandlers& handlers) {
   return runScriptText(text, handlers, ScriptOptions{});
 }
 
-ScriptRun runScriptText(std::string_view text, PassHandlers& handlers,
-                        const ScriptOptions& options) {
-  const ScriptParse parsed = parseScript(text);
-  if (!parsed.error.empty()) return {kScriptErrorStatus, parsed.error, 0};
-  ScriptHost host(parsed.commands, options);
+namespace {
+
+class TextLines final : public ScriptLines {
+ public:
+  explicit TextLines(std::string_view text) : text_(text), rest_(text) {}
+  std::optional<std::string_view> next(std::string&) override {
+    if (rest_.empty()) return std::nullopt;
+    const std::size_t end = rest_.find('\n');
+    const std::string_view line = rest_.substr(0, end);
+    rest_.remove_prefix(end == std::string_view::npos ? rest_.size() : end + 1);
+    return line;
+  }
+  bool rewind() override {
+    rest_ = text_;
+    return true;
+  }
+
+ private:
+  std::string_view text_, rest_;
+};
+
+// A script file read a line at a time, twice: once to check it, once as it runs. The file stays
+// open in between, so an output of the script that replaces it changes nothing of what runs.
+// Standard input that cannot seek (a pipe) is kept as read the first time, within the bound of
+// a whole script.
+class FileLines final : public ScriptLines {
+ public:
+  FileLines(const std::string& path, bool standardInput, std::string source)
+      : file_(path, standardInput), source_(std::move(source)) {
+    keeping_ = standardInput && !file_.rewind();
+  }
+
+  std::optional<std::string_view> next(std::string& error) override {
+    if (kept_) return kept_->next(error);
+    line_.clear();
+    if (!file_.ok() || !file_.readLine(line_, kScriptLineBytes + 1) || line_.empty()) {
+      if (!file_.ok())
+        error = "script:" + std::to_string(lineNumber_) + ": cannot read " + source_ + ": " +
+                file_.status().message();
+      return std::nullopt;
+    }
+    ++lineNumber_;
+    if (line_.size() > kScriptLineBytes && line_.back() != '\n') {
+      error = "script:" + std::to_string(lineNumber_) + ": the line is longer than " +
+              std::to_string(kScriptLineBytes) + " bytes";
+      return std::nullopt;
+    }
+    bytes_ += line_.size();
+    if (bytes_ > kScriptBytes) {
+      error = "script:" + std::to_string(lineNumber_) + ": the script is longer than " +
+              std::to_string(kScriptBytes >> 20) + " MiB";
+      return std::nullopt;
+    }
+    if (keeping_) text_ += line_;
+    if (line_.back() == '\n') line_.pop_back();
+    return std::string_view(line_);
+  }
+
+  bool rewind() override {
+    lineNumber_ = 0;
+    bytes_ = 0;
+    if (kept_) return kept_->rewind();
+    if (keeping_) {
+      keeping_ = false;
+      kept_.emplace(text_);
+      return true;
+    }
+    return file_.rewind();
+  }
+
+ private:
+  InputFile file_;
+  std::string source_;
+  std::string line_;
+  int lineNumber_ = 0;
+  std::size_t bytes_ = 0;
+  bool keeping_ = false;
+  std::string text_;
+  std::optional<TextLines> kept_;
+};
+
+// Checks the whole script, then runs the editor on the script host with its commands.
+ScriptRun runCommands(ScriptReader& reader, PassHandlers& handlers, const ScriptOptions& options) {
+  if (std::string error = reader.check(); !error.empty())
+    return {kScriptErrorStatus, std::move(error), 0};
+  ScriptHost host(reader, options);
   const auto editor = std::make_unique<Editor>(host);
   editor->fileToOpen = options.open;
   editor->recoveredFrom = options.recoveredFrom;
@@ -201,39 +316,26 @@ ScriptRun runScriptText(std::string_view text, PassHandlers& handlers,
   return run;
 }
 
+}  // namespace
+
+ScriptRun runScriptText(std::string_view text, PassHandlers& handlers,
+                        const ScriptOptions& options) {
+  TextLines lines(text);
+  ScriptReader reader(lines);
+  return runCommands(reader, handlers, options);
+}
+
 int runScript(const std::string& path, const ScriptOptions& options) {
   const bool standardInput = path == "-";
   const std::string source = standardInput ? "standard input" : escapedPrefix(path, 200);
   // Line by line with a bound on each line and on the whole, so that an endless or binary input
   // ends with a message instead of taking all memory.
-  InputFile file(path, true);
-  std::string text;
-  int lineNumber = 0;
-  std::string line;
-  while (file.ok()) {
-    line.clear();
-    if (!file.readLine(line, kScriptLineBytes + 1) || line.empty()) break;
-    ++lineNumber;
-    if (line.size() > kScriptLineBytes && line.back() != '\n') {
-      std::fprintf(stderr, "script:%d: the line is longer than %zu bytes\n", lineNumber,
-                   kScriptLineBytes);
-      return kScriptErrorStatus;
-    }
-    if (text.size() + line.size() > kScriptBytes) {
-      std::fprintf(stderr, "script:%d: the script is longer than %zu MiB\n", lineNumber,
-                   kScriptBytes >> 20);
-      return kScriptErrorStatus;
-    }
-    text += line;
-  }
-  if (!file.ok()) {
-    std::fprintf(stderr, "script:%d: cannot read %s: %s\n", lineNumber, source.c_str(),
-                 file.status().message().c_str());
-    return kScriptErrorStatus;
-  }
   ScriptRun run;
   try {
-    run = runScriptText(text, options);
+    FileLines lines(path, standardInput, source);
+    ScriptReader reader(lines);
+    PassHandlers handlers;
+    run = runCommands(reader, handlers, options);
   } catch (const std::bad_alloc&) {
     run = {kScriptErrorStatus, "script:0: out of memory"};
   }

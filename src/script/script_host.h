@@ -54,6 +54,50 @@ struct ScriptParse {
 // Reads the whole script; stops at the first line it cannot understand.
 ScriptParse parseScript(std::string_view text);
 
+// A script's lines one at a time, without their line breaks: from text in memory, or from a
+// file read as the script runs, so that what a script costs is bounded by its longest line.
+class ScriptLines {
+ public:
+  virtual ~ScriptLines() = default;
+  // The next line; nullopt at the end, or with `error` ("script:LINE: ...") when it cannot be
+  // read. The view holds until the next call.
+  virtual std::optional<std::string_view> next(std::string& error) = 0;
+  // Back to the first line; false when the lines cannot be read again.
+  virtual bool rewind() = 0;
+};
+
+// The commands of a script, read line by line: `check` reads every line once and stops at the
+// first it cannot understand, so that a script with an error never starts the editor; then the
+// commands come one at a time as the script runs.
+class ScriptReader {
+ public:
+  explicit ScriptReader(ScriptLines& lines) : lines_(lines) {}
+  // "" when every line is understood (the reader is then back at the start), else
+  // "script:LINE: message".
+  std::string check();
+  // The next command without taking it; nullptr at the end or on an error (then `error`).
+  const ScriptCommand* peek();
+  // Takes the next command; nullopt at the end or on an error (then `error`).
+  std::optional<ScriptCommand> take() {
+    if (!peek()) return std::nullopt;
+    std::optional<ScriptCommand> taken = std::move(next_);
+    next_.reset();
+    return taken;
+  }
+  const std::string& error() const { return error_; }
+
+ private:
+  std::optional<ScriptCommand> read();
+  void restart();
+
+  ScriptLines& lines_;
+  int lineNumber_ = 0;
+  int commands_ = 0;
+  std::optional<ScriptCommand> next_;
+  bool ended_ = false;
+  std::string error_;
+};
+
 struct ScriptRun {
   int status = 0;
   std::string error;               // "script:LINE: message" for a script error (status 2)

@@ -182,22 +182,33 @@ ScriptCommand parseLine(std::string_view text, bool first) {
 
 }  // namespace
 
+namespace {
+
+// The line as the parser takes it: a trailing '\r' off, and nullopt for a blank or '#' line.
+std::optional<std::string_view> commandText(std::string_view line) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  const std::string_view content = trimmed(line);
+  if (content.empty() || content.front() == '#') return std::nullopt;
+  while (isBlank(line.front())) line.remove_prefix(1);
+  return line;
+}
+
+}  // namespace
+
 ScriptParse parseScript(std::string_view text) {
   ScriptParse result;
   int lineNumber = 0;
   while (!text.empty()) {
     ++lineNumber;
     const std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
+    const std::string_view line = text.substr(0, end);
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    const std::string_view content = trimmed(line);
-    if (content.empty() || content.front() == '#') continue;
-    while (isBlank(line.front())) line.remove_prefix(1);
+    const std::optional<std::string_view> command = commandText(line);
+    if (!command) continue;
     try {
-      ScriptCommand command = parseLine(line, result.commands.empty());
-      command.line = lineNumber;
-      result.commands.push_back(std::move(command));
+      ScriptCommand parsed = parseLine(*command, result.commands.empty());
+      parsed.line = lineNumber;
+      result.commands.push_back(std::move(parsed));
     } catch (const LineError& error) {
       result.commands.clear();
       result.error = "script:" + std::to_string(lineNumber) + ": " + error.message;
@@ -205,6 +216,53 @@ ScriptParse parseScript(std::string_view text) {
     }
   }
   return result;
+}
+
+std::optional<ScriptCommand> ScriptReader::read() {
+  for (;;) {
+    std::string error;
+    const std::optional<std::string_view> line = lines_.next(error);
+    if (!line) {
+      if (!error.empty()) error_ = error;
+      ended_ = true;
+      return std::nullopt;
+    }
+    ++lineNumber_;
+    const std::optional<std::string_view> command = commandText(*line);
+    if (!command) continue;
+    try {
+      ScriptCommand parsed = parseLine(*command, commands_ == 0);
+      parsed.line = lineNumber_;
+      ++commands_;
+      return parsed;
+    } catch (const LineError& lineError) {
+      error_ = "script:" + std::to_string(lineNumber_) + ": " + lineError.message;
+      ended_ = true;
+      return std::nullopt;
+    }
+  }
+}
+
+void ScriptReader::restart() {
+  lineNumber_ = 0;
+  commands_ = 0;
+  next_.reset();
+  ended_ = false;
+}
+
+std::string ScriptReader::check() {
+  restart();
+  while (read()) {
+  }
+  if (!error_.empty()) return error_;
+  if (!lines_.rewind()) return error_ = "script:0: the script cannot be read a second time";
+  restart();
+  return "";
+}
+
+const ScriptCommand* ScriptReader::peek() {
+  if (!next_ && !ended_) next_ = read();
+  return next_ ? &*next_ : nullptr;
 }
 
 }  // namespace vgasprite

@@ -2,7 +2,9 @@
 #include "session/recovery.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include "files/strip_file.h"
@@ -22,26 +24,116 @@ std::tm localTime(WallTime when) {
 
 }  // namespace
 
-std::string recoveryNoteText(const RecoveryNote& note) {
-  std::string text = "folder " + note.folder + "\n";
-  if (!note.file.empty()) text += "file " + note.file + "\n";
-  return text;
+namespace {
+
+constexpr std::string_view kNoteMagic = "vgasprite-note 1";
+
+// Every byte but letters, digits and "/._-~" as %XX: no space, line break or "=" is left.
+std::string percentEncoded(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       c == '/' || c == '.' || c == '_' || c == '-' || c == '~';
+    if (plain) {
+      out += c;
+    } else {
+      out += {'%', kHex[byte >> 4], kHex[byte & 15]};
+    }
+  }
+  return out;
 }
 
-RecoveryNote parseRecoveryNote(std::string_view text) {
-  RecoveryNote note;
-  while (!text.empty()) {
-    const std::size_t end = std::min(text.find('\n'), text.size());
-    const std::string_view line = text.substr(0, end);
-    text.remove_prefix(std::min(end + 1, text.size()));
-    const std::size_t space = line.find(' ');
-    if (space == std::string_view::npos) continue;
-    const std::string_view key = line.substr(0, space);
-    const std::string value(line.substr(space + 1));
-    if (key == "folder") note.folder = value;
-    if (key == "file") note.file = value;
+std::optional<std::string> percentDecoded(std::string_view text) {
+  const auto hex = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c != '%') {
+      const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                         (c >= '0' && c <= '9') || c == '/' || c == '.' || c == '_' || c == '-' ||
+                         c == '~';
+      if (!plain) return std::nullopt;
+      out += c;
+      continue;
+    }
+    if (i + 2 >= text.size()) return std::nullopt;
+    const int high = hex(text[i + 1]), low = hex(text[i + 2]);
+    if (high < 0 || low < 0) return std::nullopt;
+    out += static_cast<char>(high * 16 + low);
+    i += 2;
   }
+  return out;
+}
+
+bool isBase36Word(std::string_view word, std::size_t longest) {
+  if (word.empty() || word.size() > longest) return false;
+  for (const char c : word)
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'))) return false;
+  return true;
+}
+
+}  // namespace
+
+std::string recoveryNoteText(const RecoveryNote& note) {
+  std::string text(kNoteMagic);
+  text += " folder=" + percentEncoded(note.folder);
+  if (!note.file.empty()) text += " file=" + percentEncoded(note.file);
+  return text + "\n";
+}
+
+std::optional<RecoveryNote> parseRecoveryNote(std::string_view text) {
+  if (text.size() < kNoteMagic.size() + 1 || text.back() != '\n') return std::nullopt;
+  text.remove_suffix(1);
+  if (text.substr(0, kNoteMagic.size()) != kNoteMagic) return std::nullopt;
+  text.remove_prefix(kNoteMagic.size());
+  RecoveryNote note;
+  bool folderSeen = false;
+  while (!text.empty()) {
+    if (text.front() != ' ') return std::nullopt;
+    text.remove_prefix(1);
+    const std::size_t end = std::min(text.find(' '), text.size());
+    const std::string_view field = text.substr(0, end);
+    text.remove_prefix(end);
+    const std::size_t equals = field.find('=');
+    if (equals == std::string_view::npos) return std::nullopt;
+    const std::string_view key = field.substr(0, equals);
+    std::optional<std::string> value = percentDecoded(field.substr(equals + 1));
+    if (!value) return std::nullopt;
+    if (key == "folder" && !folderSeen) {
+      folderSeen = true;
+      note.folder = std::move(*value);
+    } else if (key == "file" && note.file.empty()) {
+      note.file = std::move(*value);
+    } else {
+      return std::nullopt;
+    }
+  }
+  // The folder is a whole path and the file a name within it, or the note is not ours.
+  if (!folderSeen || note.folder.empty() || note.folder.front() != '/') return std::nullopt;
+  if (note.file.find('/') != std::string::npos || note.file == "." || note.file == "..")
+    return std::nullopt;
+  if (note.folder.find('\0') != std::string::npos || note.file.find('\0') != std::string::npos)
+    return std::nullopt;
   return note;
+}
+
+bool isJournalEntryName(std::string_view name) {
+  const std::size_t first = name.find('-');
+  if (first == std::string_view::npos) return false;
+  const std::size_t second = name.find('-', first + 1);
+  if (second == std::string_view::npos) return false;
+  const std::string_view count = name.substr(second + 1);
+  if (count.empty() || count.size() > 9 || count.front() == '0') return false;
+  for (const char c : count)
+    if (c < '0' || c > '9') return false;
+  return isBase36Word(name.substr(0, first), 13) &&
+         isBase36Word(name.substr(first + 1, second - first - 1), 13);
 }
 
 std::vector<RecoveryEntry> newestFirst(RecoveryStore& store) {
@@ -54,8 +146,16 @@ std::vector<RecoveryEntry> newestFirst(RecoveryStore& store) {
 }
 
 void pruneRecoveryCopies(RecoveryStore& store) {
-  const std::vector<RecoveryEntry> entries = newestFirst(store);
-  for (std::size_t i = kRecoveryCopiesKept; i < entries.size(); ++i) store.remove(entries[i].name);
+  std::size_t kept = 0;
+  for (const RecoveryEntry& entry : newestFirst(store)) {
+    if (entry.held || !isJournalEntryName(entry.name)) continue;
+    const std::optional<std::string> note = store.readNote(entry.name);
+    if (!note || !parseRecoveryNote(*note)) continue;
+    const std::optional<std::vector<std::uint8_t>> copy = store.readCopy(entry.name);
+    if (!copy || !checkStripFile(*copy).ok()) continue;
+    if (++kept > kRecoveryCopiesKept) store.remove(entry.name);
+  }
+  store.sweepOrphans(wallTimeNow() - kWallDay);
 }
 
 std::string framesUsedText(const FrameStore& frames) {
@@ -80,40 +180,42 @@ std::string localTimeText(WallTime when) {
 }
 
 std::string recoveryListText(RecoveryStore& store) {
+  const std::vector<RecoveryEntry> entries = newestFirst(store);
+  std::size_t idWidth = 2;
+  for (const RecoveryEntry& entry : entries) idWidth = std::max(idWidth, entry.name.size());
   std::string text;
   int n = 0;
-  for (const RecoveryEntry& entry : newestFirst(store)) {
+  for (const RecoveryEntry& entry : entries) {
     std::string frames = "damaged, does not load";
     if (const auto bytes = store.readCopy(entry.name)) {
       FrameStore decoded;
       if (framesFromStripFile(*bytes, decoded).ok()) frames = "frames " + framesUsedText(decoded);
     }
-    const RecoveryNote note = parseRecoveryNote(store.readNote(entry.name));
+    const std::optional<std::string> noteText = store.readNote(entry.name);
+    const std::optional<RecoveryNote> note = noteText ? parseRecoveryNote(*noteText) : std::nullopt;
     char number[16];
     std::snprintf(number, sizeof number, "%2d", ++n);
-    const std::string parts[] = {number, localTimeText(entry.written), frames,
-                                 note.folder.empty() ? "(folder unknown)" : note.folder};
+    std::string id = entry.name;
+    id.resize(idWidth, ' ');
+    // Names as they are, but a line break or a control byte shows as \xNN: one entry, one line.
+    const std::string parts[] = {id, number, localTimeText(entry.written), frames,
+                                 note ? escapedPrefix(note->folder, 8192) : "(folder unknown)"};
     text.append(parts[0]);
     for (std::size_t i = 1; i < std::size(parts); ++i) text.append("  ").append(parts[i]);
-    if (!note.file.empty()) text.append("  (").append(note.file).append(")");
+    if (note && !note->file.empty())
+      text.append("  (").append(escapedPrefix(note->file, 8192)).append(")");
+    if (entry.held) text.append("  (open in a running editor)");
     text.push_back('\n');
   }
   return text;
 }
 
-std::optional<RecoveredCopy> recoveredCopy(RecoveryStore& store, int n, std::string& error) {
-  const std::vector<RecoveryEntry> entries = newestFirst(store);
-  if (entries.empty()) {
-    error = "no recovery copy is kept";
-    return std::nullopt;
-  }
-  if (n < 1 || static_cast<std::size_t>(n) > entries.size()) {
-    error = "there is no recovery copy " + std::to_string(n) + " (" +
-            std::to_string(entries.size()) + " kept; vgasprite --list-recovered lists them)";
-    return std::nullopt;
-  }
-  const RecoveryEntry& entry = entries[static_cast<std::size_t>(n - 1)];
+namespace {
+
+std::optional<RecoveredCopy> loadedCopy(RecoveryStore& store, const RecoveryEntry& entry,
+                                        std::string& error) {
   RecoveredCopy copy;
+  copy.id = entry.name;
   copy.location = store.location(entry.name);
   copy.written = entry.written;
   std::optional<std::vector<std::uint8_t>> bytes = store.readCopy(entry.name);
@@ -127,26 +229,57 @@ std::optional<RecoveredCopy> recoveredCopy(RecoveryStore& store, int n, std::str
     return std::nullopt;
   }
   copy.bytes = std::move(*bytes);
-  copy.note = parseRecoveryNote(store.readNote(entry.name));
+  if (const std::optional<std::string> note = store.readNote(entry.name)) {
+    if (std::optional<RecoveryNote> parsed = parseRecoveryNote(*note))
+      copy.note = std::move(*parsed);
+  }
   return copy;
+}
+
+}  // namespace
+
+std::optional<RecoveredCopy> recoveredCopy(RecoveryStore& store, int n, std::string& error) {
+  const std::vector<RecoveryEntry> entries = newestFirst(store);
+  if (entries.empty()) {
+    error = "no recovery copy is kept";
+    return std::nullopt;
+  }
+  if (n < 1 || static_cast<std::size_t>(n) > entries.size()) {
+    error = "there is no recovery copy " + std::to_string(n) + " (" +
+            std::to_string(entries.size()) + " kept; vgasprite --list-recovered lists them)";
+    return std::nullopt;
+  }
+  return loadedCopy(store, entries[static_cast<std::size_t>(n - 1)], error);
+}
+
+std::optional<RecoveredCopy> recoveredCopy(RecoveryStore& store, std::string_view id,
+                                           std::string& error) {
+  for (const RecoveryEntry& entry : store.entries())
+    if (entry.name == id) return loadedCopy(store, entry, error);
+  error =
+      "there is no recovery copy " + escapedPrefix(id) + " (vgasprite --list-recovered lists them)";
+  return std::nullopt;
 }
 
 std::optional<RecoveryNotice> recoveryNotice(RecoveryStore& store) {
   const std::vector<RecoveryEntry> entries = newestFirst(store);
-  if (entries.empty()) return std::nullopt;
-  const WallTime newest = entries.front().written;
-  if (const std::optional<WallTime> saved = store.lastSave(); saved && *saved >= newest)
+  const auto newest = std::find_if(entries.begin(), entries.end(),
+                                   [](const RecoveryEntry& entry) { return !entry.held; });
+  if (newest == entries.end()) return std::nullopt;
+  if (const std::optional<WallTime> saved = store.lastSave(); saved && *saved >= newest->written)
     return std::nullopt;
   RecoveryNotice notice;
-  const std::string when = localTimeText(newest);
-  notice.line =
-      "vgasprite: unsaved frames of " + when + " are kept; get them back with: vgasprite --recover";
-  const std::tm parts = localTime(newest);
+  notice.id = newest->name;
+  const std::string when = localTimeText(newest->written);
+  notice.line = "vgasprite: unsaved frames of " + when +
+                " are kept; get them back with: vgasprite --recover " + newest->name;
+  const std::tm parts = localTime(newest->written);
   char date[32];
   std::strftime(date, sizeof date, "vom %d.%m.%Y %H:%M", &parts);
-  const char* const lines[] = {"Ungesicherte Arbeit", date, "ist aufbewahrt.",
-                               "Zur\u00fcckholen mit", "vgasprite --recover"};
-  for (const char* line : lines) notice.panelCp437.push_back(cp437FromUtf8(line));
+  const std::string lines[] = {"Ungesicherte Arbeit", date,
+                               "ist aufbewahrt.",     "Zur\u00fcckholen mit",
+                               "vgasprite --recover", newest->name};
+  for (const std::string& line : lines) notice.panelCp437.push_back(cp437FromUtf8(line));
   return notice;
 }
 
@@ -167,32 +300,66 @@ std::unique_ptr<RecoveryStore> stateStore(std::string& error) {
   return folderRecoveryStore(*folder);
 }
 
-int listRecoveryCopies() {
+namespace {
+
+// The user's store for a command, or the status and the line that say why there is none.
+std::unique_ptr<RecoveryStore> commandStore(const char* who, int& status) {
   std::string error;
-  const std::unique_ptr<RecoveryStore> store = stateStore(error);
+  std::unique_ptr<RecoveryStore> store = stateStore(error);
   if (!store) {
-    std::fprintf(stderr, "vgasprite: no recovery copies: %s\n", error.c_str());
-    return 1;
+    std::fprintf(stderr, "vgasprite: %s: no state folder: %s\n", who, error.c_str());
+    status = kExitNoStateFolder;
+    return nullptr;
   }
+  if (!store->list(error)) {
+    std::fprintf(stderr, "vgasprite: %s: the state folder cannot be read: %s\n", who,
+                 error.c_str());
+    status = kExitStateRefused;
+    return nullptr;
+  }
+  return store;
+}
+
+}  // namespace
+
+int listRecoveryCopies() {
+  int status = 0;
+  const std::unique_ptr<RecoveryStore> store = commandStore("--list-recovered", status);
+  if (!store) return status;
   const std::string list = recoveryListText(*store);
   if (list.empty()) {
     std::fputs("vgasprite: no recovery copy is kept\n", stderr);
     return 0;
   }
-  std::fputs(list.c_str(), stdout);
+  const bool written = std::fputs(list.c_str(), stdout) >= 0;
+  if (std::fflush(stdout) != 0 || !written || std::ferror(stdout)) {
+    std::fprintf(stderr, "vgasprite: --list-recovered: cannot write the list: %s\n",
+                 std::strerror(errno));
+    return kExitOutputFailed;
+  }
   return 0;
 }
 
-std::optional<RecoveryToOpen> findRecoveryCopy(int n) {
+RecoveryLookup findRecoveryCopy(std::string_view which) {
+  RecoveryLookup lookup;
+  const std::unique_ptr<RecoveryStore> store = commandStore("--recover", lookup.status);
+  if (!store) return lookup;
   std::string error;
-  const std::unique_ptr<RecoveryStore> store = stateStore(error);
   std::optional<RecoveredCopy> copy;
-  if (store) copy = recoveredCopy(*store, n, error);
+  const bool number = !which.empty() && which.find_first_not_of("0123456789") == std::string::npos;
+  if (number) {
+    const int n = which.size() > 6 ? 1'000'000 : std::stoi(std::string(which));
+    copy = recoveredCopy(*store, n, error);
+  } else {
+    copy = recoveredCopy(*store, which, error);
+  }
   if (!copy) {
     std::fprintf(stderr, "vgasprite: --recover: %s\n", error.c_str());
-    return std::nullopt;
+    lookup.status = 66;  // EX_NOINPUT
+    return lookup;
   }
-  return RecoveryToOpen{copy->location, {copy->note.folder, copy->note.file}};
+  lookup.copy = RecoveryToOpen{copy->location, {copy->note.folder, copy->note.file}};
+  return lookup;
 }
 
 void announceRecoverableWork(Editor& editor) {

@@ -3,11 +3,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <ctime>
 #include <new>
 #include <span>
+#include <system_error>
 
 #include "files/strip_file.h"
 #include "session/recovery.h"
@@ -22,22 +24,27 @@ bool allEmpty(const FrameStore& frames) {
   return true;
 }
 
-// "20261224-031011-4242": the session's start in UTC and the process.
+std::string base36(std::uint64_t value) {
+  std::string text;
+  do {
+    const auto digit = static_cast<int>(value % 36);
+    text.insert(text.begin(), static_cast<char>(digit < 10 ? '0' + digit : 'a' + digit - 10));
+    value /= 36;
+  } while (value > 0);
+  return text;
+}
+
+// "tl5m2a-3ab": the session's start (seconds since 1970) and the process, in base 36; short
+// enough for the info panel, and never two alike while the system runs.
 std::string entryBase() {
-  const std::time_t now = std::time(nullptr);
-  std::tm parts{};
-  gmtime_r(&now, &parts);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &parts);
-  return std::string(text) + "-" + std::to_string(::getpid());
+  const auto seconds = static_cast<std::uint64_t>(std::time(nullptr));
+  return base36(seconds) + "-" + base36(static_cast<std::uint64_t>(::getpid()));
 }
 
 // Entries of one process are numbered through all its sessions, so names never repeat.
 std::string newEntryName(const std::string& base) {
   static std::atomic<int> entries{0};
-  char number[16];
-  std::snprintf(number, sizeof number, "%04d", ++entries);
-  return base + "-" + number;
+  return base + "-" + std::to_string(++entries);
 }
 
 void printLine(const std::string& line) { std::fprintf(stderr, "vgasprite: %s\n", line.c_str()); }
@@ -57,14 +64,35 @@ bool framesNeedRecovery(const Editor& editor) {
 }
 
 RecoveryJournal::RecoveryJournal(std::unique_ptr<RecoveryStore> store, std::string storeError,
-                                 std::string folder, std::chrono::milliseconds interval)
+                                 std::string folder, JournalOptions options)
     : store_(std::move(store)),
       storeError_(std::move(storeError)),
       folder_(std::move(folder)),
       entryBase_(entryBase()),
       entry_(newEntryName(entryBase_)),
-      interval_(interval) {
-  if (store_ && kWorkerThread) worker_ = std::thread([this] { work(); });
+      interval_(options.interval),
+      clock_(std::move(options.clock)) {
+  if (!store_ || !kWorkerThread) return;
+  try {
+    if (options.startThread) {
+      worker_ = options.startThread([this] { work(); });
+    } else {
+      worker_ = std::thread([this] { work(); });
+    }
+    threaded_ = worker_.joinable();
+  } catch (const std::system_error&) {
+    threaded_ = false;
+  }
+  if (!threaded_) {
+    journaling_ = false;
+    printLine(
+        "cannot start the recovery journal (no thread can be made): the unsaved frames are kept "
+        "only when the editor ends");
+  }
+}
+
+std::chrono::steady_clock::time_point RecoveryJournal::now() const {
+  return clock_ ? clock_() : std::chrono::steady_clock::now();
 }
 
 RecoveryJournal::~RecoveryJournal() { stopWorker(); }
@@ -104,7 +132,7 @@ void RecoveryJournal::passStarting(const Editor& editor) {
   recheck_ = false;
   lastSeen_ = editor.frames;
   if (framesNeedRecovery(editor)) {
-    enqueue(snapshot(JobKind::Update, editor));
+    if (journaling_) enqueue(snapshot(JobKind::Update, editor));
   } else {
     enqueue(cleanJob());
   }
@@ -141,7 +169,7 @@ void RecoveryJournal::enqueue(Job job) {
     }
     jobs_.push_back(std::move(job));
   }
-  if (!kWorkerThread) {
+  if (!threaded_) {
     performDue();
     return;
   }
@@ -159,13 +187,20 @@ void RecoveryJournal::performDue() {
   }
 }
 
+bool RecoveryJournal::dueLocked() const {
+  const auto at = now();
+  return std::any_of(jobs_.begin(), jobs_.end(), [&](const Job& job) {
+    return job.kind != JobKind::Update || at >= nextUpdateAt_;
+  });
+}
+
 void RecoveryJournal::work() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    const auto now = std::chrono::steady_clock::now();
+    const auto at = now();
     auto due = jobs_.end();
     for (auto it = jobs_.begin(); it != jobs_.end(); ++it) {
-      if (it->kind != JobKind::Update || now >= nextUpdateAt_) {
+      if (it->kind != JobKind::Update || at >= nextUpdateAt_) {
         due = it;
         break;
       }
@@ -176,7 +211,8 @@ void RecoveryJournal::work() {
       if (jobs_.empty()) {
         wake_.wait(lock);
       } else {
-        wake_.wait_until(lock, nextUpdateAt_);
+        // Counted on the journal's clock: a test's clock is looked at again when it moves.
+        wake_.wait_for(lock, nextUpdateAt_ - at);
       }
       continue;
     }
@@ -187,8 +223,8 @@ void RecoveryJournal::work() {
     perform(job);
     lock.lock();
     busy_ = false;
-    if (job.kind == JobKind::Update) nextUpdateAt_ = std::chrono::steady_clock::now() + interval_;
-    if (jobs_.empty()) idle_.notify_all();
+    if (job.kind == JobKind::Update) nextUpdateAt_ = now() + interval_;
+    if (!dueLocked()) idle_.notify_all();
   }
 }
 
@@ -200,6 +236,8 @@ void RecoveryJournal::perform(const Job& job) {
     performOrThrow(job);
   } catch (const std::bad_alloc&) {
     report("cannot keep the unsaved frames: out of memory");
+  } catch (const std::exception& error) {
+    report(std::string("cannot keep the unsaved frames: ") + error.what());
   }
 }
 
@@ -219,18 +257,26 @@ void RecoveryJournal::performOrThrow(const Job& job) {
     report("cannot keep the unsaved frames: " + result.error);
     return;
   }
-  if (job.kind == JobKind::Keep)
-    printLine("the unsaved frames Neu or Laden replaced are kept in " +
-              store_->location(job.entry) + "; vgasprite --list-recovered lists them");
+  if (job.kind != JobKind::Keep) return;
+  // The kept frames are done with: the entry is no longer this session's, and counts.
+  store_->release(job.entry);
+  pruneRecoveryCopies(*store_);
+  printLine("the unsaved frames Neu or Laden replaced are kept in " + store_->location(job.entry) +
+            "; get them back with: vgasprite --recover " + job.entry);
 }
 
 StoreResult RecoveryJournal::keepCopy(const Job& job, bool withNote) {
   const std::vector<std::uint8_t> bytes = stripFileFromFrames(job.frames, job.payloadRest);
   const bool created = written_.count(job.entry) == 0;
-  StoreResult result = created || withNote ? store_->writeNote(job.entry, job.note) : StoreResult{};
-  if (result.ok()) result = store_->writeCopy(job.entry, bytes);
+  if (created) {
+    // Held before it is written, so that no other session's rotation takes it while it runs.
+    if (StoreResult held = store_->hold(job.entry); !held.ok()) return held;
+  }
+  StoreResult result = created || withNote ? store_->writeEntry(job.entry, bytes, job.note)
+                                           : store_->writeCopy(job.entry, bytes);
   if (!result.ok()) return result;
   written_.insert(job.entry);
+  // A new entry is the moment to rotate: sessions that were killed never rotate themselves.
   if (created) pruneRecoveryCopies(*store_);
   return result;
 }
@@ -245,6 +291,16 @@ void RecoveryJournal::report(const std::string& message) {
 void RecoveryJournal::waitUntilIdle() {
   std::unique_lock<std::mutex> lock(mutex_);
   idle_.wait(lock, [this] { return !worker_.joinable() || (jobs_.empty() && !busy_); });
+}
+
+void RecoveryJournal::waitUntilNothingDue() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  idle_.wait(lock, [this] { return !worker_.joinable() || (!busy_ && !dueLocked()); });
+}
+
+void RecoveryJournal::clockMoved() {
+  { const std::lock_guard<std::mutex> lock(mutex_); }
+  wake_.notify_one();
 }
 
 void RecoveryJournal::stopWorker() {
@@ -264,22 +320,26 @@ void RecoveryJournal::finish(const Editor& editor) {
   stopWorker();
   const bool unsaved = framesNeedRecovery(editor);
   if (!store_) {
-    if (unsaved) printLine("cannot keep the unsaved frames: " + storeError_);
+    if (unsaved) report("cannot keep the unsaved frames: " + storeError_);
     return;
   }
   if (!unsaved) {
     if (written_.erase(entry_) > 0) store_->remove(entry_);
+    store_->release(entry_);
     return;
   }
   noteWhereTheFramesBelong(editor);
   // The note is written again: the frames may belong to another folder by now.
   if (const StoreResult result = keepCopy(snapshot(JobKind::Keep, editor), /*withNote=*/true);
       !result.ok()) {
-    printLine("cannot keep the unsaved frames: " + result.error);
+    report("cannot keep the unsaved frames: " + result.error);
     return;
   }
+  // The session ends: its entry counts among the ended ones from here on.
+  store_->release(entry_);
+  pruneRecoveryCopies(*store_);
   printLine("unsaved frames kept in " + store_->location(entry_) +
-            "; get them back with: vgasprite --recover");
+            "; get them back with: vgasprite --recover " + entry_);
 }
 
 }  // namespace vgasprite

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -27,6 +28,18 @@
 
 namespace vgasprite {
 
+// How the journal keeps time and starts its thread: the system's, but in tests.
+struct JournalOptions {
+  // The shortest time between two writes of the session's copy.
+  std::chrono::milliseconds interval{1000};
+  // The clock the interval is counted on; the steady clock when empty. A test that moves its
+  // own clock calls RecoveryJournal::clockMoved().
+  std::function<std::chrono::steady_clock::time_point()> clock;
+  // Starts the journal's thread; std::thread when empty. May throw std::system_error, as
+  // std::thread does when the system refuses a thread.
+  std::function<std::thread(std::function<void()>)> startThread;
+};
+
 class RecoveryJournal final : public FrameListener {
  public:
   // The shortest time between two writes of the session's copy. With the pass that notices a
@@ -35,9 +48,10 @@ class RecoveryJournal final : public FrameListener {
 
   // `store` null: nothing can be kept; `storeError` says why when an ending has unsaved frames.
   // `folder` is where the session's Load and Save work, for the copies' notes.
-  // `interval` is kWriteInterval but in tests.
+  // A thread that cannot be started leaves the journal without one: one line says so, and the
+  // frames are still kept when the editor ends.
   RecoveryJournal(std::unique_ptr<RecoveryStore> store, std::string storeError, std::string folder,
-                  std::chrono::milliseconds interval = kWriteInterval);
+                  JournalOptions options = {});
   ~RecoveryJournal() override;
   RecoveryJournal(const RecoveryJournal&) = delete;
   RecoveryJournal& operator=(const RecoveryJournal&) = delete;
@@ -48,13 +62,17 @@ class RecoveryJournal final : public FrameListener {
 
   // The editor has ended: waits for the copies under way, then keeps the unsaved frames as the
   // session's last copy, or removes the session's copy when nothing is unsaved, and says on
-  // standard error where the frames are and how to get them back.
+  // standard error where the frames are and how to get them back (by the entry's id).
   void finish(const Editor& editor);
 
   // Waits until every write asked for so far is done (for tests and the benchmark).
   void waitUntilIdle();
+  // Waits until no write is under way or due by the journal's clock (tests).
+  void waitUntilNothingDue();
+  // The journal's clock moved on (tests with a clock of their own).
+  void clockMoved();
 
-  // The name of the copy the session's unsaved frames go to now.
+  // The name (the id) of the entry the session's unsaved frames go to now.
   const std::string& currentEntry() const { return entry_; }
 
  private:
@@ -80,6 +98,8 @@ class RecoveryJournal final : public FrameListener {
   // list, which is then pruned.
   StoreResult keepCopy(const Job& job, bool withNote);
   void report(const std::string& message);
+  std::chrono::steady_clock::time_point now() const;
+  bool dueLocked() const;
   void stopWorker();
 
   std::unique_ptr<RecoveryStore> store_;
@@ -88,6 +108,11 @@ class RecoveryJournal final : public FrameListener {
   std::string entryBase_;
   std::string entry_;
   std::chrono::milliseconds interval_;
+  std::function<std::chrono::steady_clock::time_point()> clock_;
+  // The thread runs: copies are written behind the passes. Without it (the page, or a thread
+  // the system refused) the jobs run at once, and a refused thread leaves out the updates.
+  bool threaded_ = false;
+  bool journaling_ = true;
 
   // Main thread only.
   FrameStore lastSeen_;

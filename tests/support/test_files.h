@@ -203,6 +203,9 @@ struct ProgramOptions {
   std::filesystem::path input = "/dev/null";   // its standard input
   int timeoutSeconds = 0;                      // ended after this long; 0: no limit
   bool errorsIntoOutput = false;               // standard error into `out`, in the order written
+  std::string shellFirst;                      // run first in the same shell, e.g. "ulimit -f 4; "
+  std::string outputTo;        // standard output's redirection, e.g. ">/dev/full"; "": captured
+  bool noStateFolder = false;  // neither HOME nor XDG_STATE_HOME set
 
   ProgramOptions& in(const std::filesystem::path& where) {
     folder = where;
@@ -236,15 +239,20 @@ inline ProgramRun runProgram(const std::string& arguments, const ProgramOptions&
     return {};
   }
   const TemporaryFolder capture("run");
-  std::string command;
+  std::string command = options.shellFirst;
   if (!options.folder.empty()) command += "cd " + shellQuoted(options.folder.string()) + " && ";
-  command += "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=none ";
-  if (options.state) command += "XDG_STATE_HOME=" + shellQuoted(options.state->string()) + " ";
+  command += "env -u DISPLAY -u WAYLAND_DISPLAY ";
+  if (options.noStateFolder) command += "-u HOME -u XDG_STATE_HOME ";
+  command += "SDL_VIDEODRIVER=none ";
+  if (!options.noStateFolder && options.state) {
+    command += "XDG_STATE_HOME=" + shellQuoted(options.state->string()) + " ";
+  }
   if (options.timeoutSeconds > 0)
     command += "timeout " + std::to_string(options.timeoutSeconds) + " ";
   command += shellQuoted(binary) + " " + arguments;
   command += " <" + shellQuoted(options.input.string());
-  command += " >" + shellQuoted((capture / "out").string());
+  command += options.outputTo.empty() ? " >" + shellQuoted((capture / "out").string())
+                                      : " " + options.outputTo;
   command += options.errorsIntoOutput ? " 2>&1" : " 2>" + shellQuoted((capture / "err").string());
   const int raw = std::system(command.c_str());
   return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readWholeFile(capture / "out"),
