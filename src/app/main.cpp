@@ -46,8 +46,8 @@ every change to the frames. Classic mode acts in every pass a button is held, as
 always has; scripts start in it ("mode comfort" switches).
 In the editor, Esc or an empty name leaves the "Load: " and "Save: " prompts, and Esc or q
 leaves the help. A .qba file dropped on the window is opened as Load opens it.
-Exit statuses: 0 done, 1 no display, 2 script error, 64 usage error, 65 bad input data,
-66 input missing, 70 internal error, 71 out of memory, 73 output cannot be created, 74 input or
+Exit statuses: 0 done, 1 no display or a window it never shows, 2 script error, 64 usage
+error, 65 bad input data, 66 input missing, 70 internal error, 71 out of memory, 73 output cannot be created, 74 input or
 output error (a full disk, a file-size limit, an output that cannot be written), 77 the state
 folder cannot be read, 78 no state folder (neither XDG_STATE_HOME nor HOME is set).
 See man vgasprite.)";
