@@ -322,8 +322,46 @@
     if (Module.vgaspriteRestart) Module.vgaspriteRestart();
   });
 
+  // The program's code, compiled while it arrives and while the program's script still loads;
+  // the script then only instantiates it. A server that sends the .wasm under another type
+  // gets it compiled once it is all there. From a local folder, where the browser fetches
+  // nothing, the code comes from a script that holds a copy of it (vgasprite-wasm.js).
+  function compileProgram() {
+    if (location.protocol === "file:") {
+      return new Promise(function (resolve, reject) {
+        var script = document.createElement("script");
+        script.src = "vgasprite-wasm.js";
+        script.onload = function () {
+          var text = atob(window.vgaspriteWasm);
+          delete window.vgaspriteWasm;
+          var bytes = new Uint8Array(text.length);
+          for (var i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
+          resolve(WebAssembly.compile(bytes));
+        };
+        script.onerror = function () { reject(new Error("vgasprite-wasm.js did not load")); };
+        document.head.appendChild(script);
+      });
+    }
+    var fetched = function () { return fetch("vgasprite.wasm", { credentials: "same-origin" }); };
+    return WebAssembly.compileStreaming(fetched()).catch(function () {
+      return fetched().then(function (response) {
+        if (!response.ok) throw new Error("vgasprite.wasm: " + response.status);
+        return response.arrayBuffer();
+      }).then(function (bytes) { return WebAssembly.compile(bytes); });
+    });
+  }
+  var program = compileProgram();
+
   window.Module = {
     canvas: screen,
+    instantiateWasm: function (imports, receive) {
+      program.then(function (module) {
+        return WebAssembly.instantiate(module, imports).then(function (instance) {
+          receive(instance, module);
+        });
+      }).catch(function (error) { say("The editor cannot start: " + error); });
+      return {};
+    },
     presents: 0,
     print: function (text) { console.log(text); },
     printErr: function (text) { console.warn(text); },
@@ -359,5 +397,6 @@
       window.vgaspriteStoredCount = (window.vgaspriteStoredCount || 0) + 1;
     },
   };
-  fit();
+  // Before the first frame is painted, but without holding up the start for a layout.
+  requestAnimationFrame(fit);
 })();

@@ -111,17 +111,17 @@ class PageHost final : public PacedHost {
   double now() const override { return emscripten_get_now() / 1000.0; }
 
   // The page's events come in while it sleeps, through the callbacks below; none wait here.
-  // They count as events but not as input for an early pass: none of them cuts the wait for
-  // the pass's beat short.
   void handleWaitingEvents() override {}
   void sleepUntilEvent(double seconds) override { sleepOnPage(seconds * 1000.0); }
 
   double lookDueAt() const override { return nextPresentCheckAt_; }
+  // At most one picture a refresh period, counted from the last one shown (as the window's): a
+  // look that finds nothing new leaves the next look due after the next pass.
   void lookAtCanvas(double time) override {
-    nextPresentCheckAt_ = time + kRefreshPeriod;
     if (!canvas()) return;
     if (!presentForced() && shownCanvas_.sameAs(*canvas())) return;
     present();
+    nextPresentCheckAt_ = time + kRefreshPeriod;
   }
 
   void ringBell() override { ringPageBell(); }
@@ -148,6 +148,16 @@ class PageHost final : public PacedHost {
     if (resting()) wakePage();
   }
 
+  // Pointer or key input: it runs a pass waiting for its beat at once, as the window's does,
+  // and a press, a release or a key is shown as soon as that pass has drawn it, not at the
+  // next beat of the looks (the browser shows the canvas at its next frame either way).
+  void pageInput(bool showAtOnce) {
+    inputArrived();
+    if (showAtOnce) nextPresentCheckAt_ = 0;
+    eventArrived();
+    wakePage();
+  }
+
   static EM_BOOL onKey(int, const EmscriptenKeyboardEvent* event, void* data) {
     auto& host = *static_cast<PageHost*>(data);
     BrowserKey key;
@@ -161,8 +171,7 @@ class PageHost final : public PacedHost {
     if (result.action == BrowserKeyAction::ToggleFullScreen) toggleFullScreen();
     if (result.action == BrowserKeyAction::Key) {
       host.keyQueue().push_back(result.key);
-      host.eventArrived();
-      wakePage();  // a wait for a key ends at once
+      host.pageInput(/*showAtOnce=*/true);  // a wait for a key ends at once too
     }
     return result.takeFromPage;
   }
@@ -172,20 +181,30 @@ class PageHost final : public PacedHost {
     double at[2] = {0, 0};
     elementPoint(static_cast<double>(event->clientX), static_cast<double>(event->clientY), at);
     const ElementPoint point{at[0], at[1]};
-    host.eventArrived();
     const std::optional<PointerButton> button = pageButton(event->button);
     switch (type) {
       case EMSCRIPTEN_EVENT_MOUSEMOVE:
         host.pointer().moved(point);
+        host.pageInput(/*showAtOnce=*/false);
         return false;
       case EMSCRIPTEN_EVENT_MOUSEDOWN:
-        if (!button) return false;
+        if (!button) {
+          host.eventArrived();
+          return false;
+        }
         host.pointer().pressed(*button, point);
+        host.pageInput(/*showAtOnce=*/true);
         return true;  // no text selection or drag of the picture
       case EMSCRIPTEN_EVENT_MOUSEUP:
-        if (button) host.pointer().released(*button);
+        if (!button) {
+          host.eventArrived();
+          return false;
+        }
+        host.pointer().released(*button);
+        host.pageInput(/*showAtOnce=*/true);
         return false;
       default:
+        host.eventArrived();
         return false;
     }
   }
