@@ -376,6 +376,12 @@
       if (!window.vgaspriteFirstFrameAt) window.vgaspriteFirstFrameAt = performance.now();
       Module.presents++;
     },
+    // A band of the picture that changed: its pixels, put at (left, top).
+    vgaspriteShowBand: function (rgba, left, top, width, height) {
+      var pixels = new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length);
+      context.putImageData(new ImageData(pixels, width, height), left, top);
+      Module.presents++;
+    },
     vgaspriteToggleFullScreen: toggleFullScreen,
     vgaspriteBeep: beep,
     vgaspriteEnded: function () {

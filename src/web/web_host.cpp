@@ -21,6 +21,7 @@
 #include "session/loop.h"
 #include "session/recovery.h"
 #include "session/recovery_store.h"
+#include "web/changed_bands.h"
 #include "web/web_input.h"
 
 namespace vgasprite {
@@ -41,6 +42,12 @@ EM_JS(void, wakePage, (), {
 
 EM_JS(void, showPicture, (const std::uint8_t* rgba, int width, int height), {
   Module.vgaspriteShow(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+});
+
+// A band of the picture, its pixels only, at (left, top).
+EM_JS(void, showBand, (const std::uint8_t* rgba, int left, int top, int width, int height), {
+  Module.vgaspriteShowBand(HEAPU8.subarray(rgba, rgba + width * height * 4), left, top, width,
+                           height);
 });
 
 // The pointer's place on the canvas element as fractions of its size.
@@ -118,10 +125,7 @@ class PageHost final : public PacedHost {
   // At most one picture a refresh period, counted from the last one shown (as the window's): a
   // look that finds nothing new leaves the next look due after the next pass.
   void lookAtCanvas(double time) override {
-    if (!canvas()) return;
-    if (!presentForced() && shownCanvas_.sameAs(*canvas())) return;
-    present();
-    nextPresentCheckAt_ = time + kRefreshPeriod;
+    if (present()) nextPresentCheckAt_ = time + kRefreshPeriod;
   }
 
   void ringBell() override { ringPageBell(); }
@@ -132,14 +136,35 @@ class PageHost final : public PacedHost {
 
   bool fileWaits() const override { return pendingOpen_.has_value(); }
 
-  void present() {
-    if (!canvas()) return;
+  // Shows the canvas where it differs from what is shown: only the changed bands (a click
+  // changes a few rows), or the whole picture when its size or palette changed or it is due
+  // whole. Whether anything was shown.
+  bool present() {
+    if (!canvas()) return false;
     const Canvas& shown = *canvas();
-    rgba_.resize(shown.pixelCount() * 4);
-    indicesToRgba(shown.pixels(), shown.pixelCount(), shown.palette(), rgba_.data());
-    showPicture(rgba_.data(), shown.width(), shown.height());
+    if (presentForced() || !shownCanvas_.sameShape(shown)) {
+      rgba_.resize(shown.pixelCount() * 4);
+      indicesToRgba(shown.pixels(), shown.pixelCount(), shown.palette(), rgba_.data());
+      showPicture(rgba_.data(), shown.width(), shown.height());
+    } else {
+      const std::vector<PictureBand> bands =
+          changedBands(shownCanvas_.pixels(), shown.pixels(), shown.width(), shown.height());
+      if (bands.empty()) return false;
+      for (const PictureBand& band : bands) {
+        const int width = band.right - band.left;
+        rgba_.resize(static_cast<std::size_t>(width) * (band.bottom - band.top) * 4);
+        std::uint8_t* out = rgba_.data();
+        for (int y = band.top; y < band.bottom; ++y) {
+          const std::uint8_t* row = shown.pixels() + static_cast<std::size_t>(y) * shown.width();
+          indicesToRgba(row + band.left, width, shown.palette(), out);
+          out += static_cast<std::size_t>(width) * 4;
+        }
+        showBand(rgba_.data(), band.left, band.top, width, band.bottom - band.top);
+      }
+    }
     shownCanvas_.remember(shown);
     clearForcePresent();
+    return true;
   }
 
   // An event for the editor: counted, and it ends a rest at once.
