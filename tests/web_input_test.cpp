@@ -217,14 +217,23 @@ TEST(WebCanvas, ChangedBandsHoldEveryChangedPixelAndNoUnchangedRow) {
       {"nothing changed", 640, 480, {}, {}},
       {"the first pixel", 640, 480, {{0, 0}}, {{0, 0, 1, 1}}},
       {"the last pixel", 640, 480, {{639, 479}}, {{639, 479, 640, 480}}},
-      {"a cell's four corners: the rows between are the same", 640, 480,
-       {{31, 31}, {41, 31}, {31, 41}, {41, 41}}, {{31, 31, 42, 32}, {31, 41, 42, 42}}},
-      {"a cell's two edges: one band", 640, 480,
-       {{31, 31}, {31, 32}, {31, 33}, {41, 32}}, {{31, 31, 42, 34}}},
+      {"a cell's four corners: the rows between are the same",
+       640,
+       480,
+       {{31, 31}, {41, 31}, {31, 41}, {41, 41}},
+       {{31, 31, 42, 32}, {31, 41, 42, 42}}},
+      {"a cell's two edges: one band",
+       640,
+       480,
+       {{31, 31}, {31, 32}, {31, 33}, {41, 32}},
+       {{31, 31, 42, 34}}},
       {"two places on the same rows", 640, 480, {{10, 5}, {600, 6}}, {{10, 5, 601, 7}}},
       {"rows apart are bands apart", 640, 480, {{3, 2}, {3, 4}}, {{3, 2, 4, 3}, {3, 4, 4, 5}}},
       {"either side of a word's edge", 640, 480, {{7, 9}, {8, 9}}, {{7, 9, 9, 10}}},
-      {"a width that is no multiple of eight", 13, 3, {{12, 0}, {0, 2}},
+      {"a width that is no multiple of eight",
+       13,
+       3,
+       {{12, 0}, {0, 2}},
        {{12, 0, 13, 1}, {0, 2, 1, 3}}},
       {"narrower than a word", 5, 2, {{4, 1}}, {{4, 1, 5, 2}}},
   };
@@ -232,8 +241,8 @@ TEST(WebCanvas, ChangedBandsHoldEveryChangedPixelAndNoUnchangedRow) {
     std::vector<std::uint8_t> shown(static_cast<std::size_t>(c.width) * c.height, 3);
     std::vector<std::uint8_t> now = shown;
     for (const auto& [x, y] : c.changed) now[y * c.width + x] = 12;
-    const std::vector<PictureBand> bands = changedBands(shown.data(), now.data(), c.width,
-                                                        c.height);
+    const std::vector<PictureBand> bands =
+        changedBands(shown.data(), now.data(), c.width, c.height);
     EXPECT_EQ(describe(bands), describe(c.expected)) << c.name;
   }
 }
