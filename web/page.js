@@ -373,7 +373,10 @@
       }
       var pixels = new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length);
       context.putImageData(new ImageData(pixels, width, height), 0, 0);
-      if (!window.vgaspriteFirstFrameAt) window.vgaspriteFirstFrameAt = performance.now();
+      if (!window.vgaspriteFirstFrameAt) {
+        window.vgaspriteFirstFrameAt = performance.now();
+        fit();
+      }
       Module.presents++;
     },
     // A band of the picture that changed: its pixels, put at (left, top).
@@ -403,6 +406,6 @@
       window.vgaspriteStoredCount = (window.vgaspriteStoredCount || 0) + 1;
     },
   };
-  // Before the first frame is painted, but without holding up the start for a layout.
-  requestAnimationFrame(fit);
+  // The page is laid out once the first picture is drawn (vgaspriteShow), not before: a layout
+  // now would hold up the start.
 })();

@@ -1,8 +1,10 @@
 // Runs inside the program's JavaScript before main: the sprite folder and the recovery copy in
 // the browser's storage (IndexedDB), read in before the editor starts and written back after
 // every change of a file.
-Module.preRun = Module.preRun || [];
-Module.preRun.push(function mountStorage() {
+// The storage is read from the end of this script on, while the program's code is still being
+// compiled and instantiated: the editor starts once both are done.
+Module.preInit = [].concat(Module.preInit || []);
+Module.preInit.push(function mountStorage() {
   var root = "/vgasprite";
   FS.mkdir(root);
   FS.mount(IDBFS, {}, root);

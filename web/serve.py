@@ -78,6 +78,24 @@ class Compressed:
             self._made[path] = (version, packed)
         return packed
 
+    def warm(self, folder):
+        """Compresses the folder's files ahead of the first request for them."""
+        for base, _, names in os.walk(folder):
+            for name in names:
+                path = os.path.join(base, name)
+                if os.path.splitext(name)[1].lower() not in COMPRESSIBLE:
+                    continue
+                try:
+                    with open(path, "rb") as f:
+                        self.get(path, version_of(os.fstat(f.fileno())), f.read())
+                except OSError:
+                    pass  # asked for later, it gets its answer then
+
+
+def version_of(status):
+    """What tells one version of a file from another: a rebuild changes at least one of these."""
+    return (status.st_mtime_ns, status.st_size, status.st_ino)
+
 
 class PageHandler(http.server.SimpleHTTPRequestHandler):
     # Connections kept open: the page's files come one after the other over the same one.
@@ -109,7 +127,7 @@ class PageHandler(http.server.SimpleHTTPRequestHandler):
             return self.send_error(http.HTTPStatus.FORBIDDEN, "Cannot read the file")
         extension = os.path.splitext(path)[1].lower()
         compressible = extension in COMPRESSIBLE
-        version = (status.st_mtime_ns, status.st_size, status.st_ino)
+        version = version_of(status)
         encoding = None
         if compressible and accepts_gzip(self.headers.get("Accept-Encoding")):
             packed = self.compressed.get(path, version, body)
@@ -141,6 +159,10 @@ class PageHandler(http.server.SimpleHTTPRequestHandler):
     def end_headers(self):
         self.send_header("Cache-Control", "no-cache")
         self.send_header("X-Content-Type-Options", "nosniff")
+        # The page loads nothing from elsewhere: isolated from other sites, it also gets the
+        # browser's fine clock (5 µs instead of 100 µs), which the page benchmark reads.
+        self.send_header("Cross-Origin-Opener-Policy", "same-origin")
+        self.send_header("Cross-Origin-Embedder-Policy", "require-corp")
         super().end_headers()
 
     def log_message(self, format, *args):
@@ -155,6 +177,7 @@ def main():
     if not os.path.isdir(args.folder):
         print(f"serve.py: {args.folder} is not a folder", file=sys.stderr)
         return 2
+    threading.Thread(target=PageHandler.compressed.warm, args=(args.folder,), daemon=True).start()
     handler = functools.partial(PageHandler, directory=args.folder)
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
     port = server.server_address[1]

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -142,29 +143,46 @@ class PageHost final : public PacedHost {
   bool present() {
     if (!canvas()) return false;
     const Canvas& shown = *canvas();
-    if (presentForced() || !shownCanvas_.sameShape(shown)) {
-      rgba_.resize(shown.pixelCount() * 4);
-      indicesToRgba(shown.pixels(), shown.pixelCount(), shown.palette(), rgba_.data());
-      showPicture(rgba_.data(), shown.width(), shown.height());
+    const bool sameShape = shown.width() == shownWidth_ && shown.height() == shownHeight_ &&
+                           &shown.palette() == shownPalette_;
+    if (presentForced() || !sameShape) {
+      std::uint8_t* rgba = rgbaFor(shown.pixelCount());
+      indicesToRgba(shown.pixels(), shown.pixelCount(), shown.palette(), rgba);
+      showPicture(rgba, shown.width(), shown.height());
+      shown_.assign(shown.pixels(), shown.pixels() + shown.pixelCount());
+      shownWidth_ = shown.width();
+      shownHeight_ = shown.height();
+      shownPalette_ = &shown.palette();
     } else {
       const std::vector<PictureBand> bands =
-          changedBands(shownCanvas_.pixels(), shown.pixels(), shown.width(), shown.height());
+          changedBands(shown_.data(), shown.pixels(), shown.width(), shown.height());
       if (bands.empty()) return false;
       for (const PictureBand& band : bands) {
         const int width = band.right - band.left;
-        rgba_.resize(static_cast<std::size_t>(width) * (band.bottom - band.top) * 4);
-        std::uint8_t* out = rgba_.data();
+        std::uint8_t* const rgba =
+            rgbaFor(static_cast<std::size_t>(width) * (band.bottom - band.top));
+        std::uint8_t* out = rgba;
         for (int y = band.top; y < band.bottom; ++y) {
-          const std::uint8_t* row = shown.pixels() + static_cast<std::size_t>(y) * shown.width();
-          indicesToRgba(row + band.left, width, shown.palette(), out);
+          const std::size_t at = static_cast<std::size_t>(y) * shown.width() + band.left;
+          indicesToRgba(shown.pixels() + at, width, shown.palette(), out);
+          std::memcpy(shown_.data() + at, shown.pixels() + at, width);
           out += static_cast<std::size_t>(width) * 4;
         }
-        showBand(rgba_.data(), band.left, band.top, width, band.bottom - band.top);
+        showBand(rgba, band.left, band.top, width, band.bottom - band.top);
       }
     }
-    shownCanvas_.remember(shown);
     clearForcePresent();
     return true;
+  }
+
+  // Room for the RGBA bytes of so many pixels, not cleared: every byte is written before it is
+  // shown (clearing a whole picture's worth would hold up the first one).
+  std::uint8_t* rgbaFor(std::size_t pixels) {
+    if (pixels * 4 > rgbaSize_) {
+      rgba_.reset(new std::uint8_t[pixels * 4]);
+      rgbaSize_ = pixels * 4;
+    }
+    return rgba_.get();
   }
 
   // An event for the editor: counted, and it ends a rest at once.
@@ -245,8 +263,12 @@ class PageHost final : public PacedHost {
   double nextPresentCheckAt_ = 0;
   std::optional<std::string> pendingOpen_;
 
-  std::vector<std::uint8_t> rgba_;
-  ShownCanvas shownCanvas_;
+  std::unique_ptr<std::uint8_t[]> rgba_;
+  std::size_t rgbaSize_ = 0;
+  // The canvas as the page shows it: its shape and colour indices.
+  std::vector<std::uint8_t> shown_;
+  int shownWidth_ = 0, shownHeight_ = 0;
+  const Palette* shownPalette_ = nullptr;
 };
 
 // The host of the running editor, for the page's calls below (a file dropped or picked).
