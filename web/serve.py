@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Serves the page's folder on 127.0.0.1 at a free port and prints the address.
 
-Usage: serve.py FOLDER [--port-file FILE]
+Usage: serve.py FOLDER [--port-file FILE] [--isolated]
 Text, scripts and the .wasm go out gzip-compressed to a browser that takes gzip (the .wasm as
 application/wasm, so that the browser compiles it while it arrives). Nothing is used from a
 cache without asking: every response says no-cache, and a browser that asks again with the
@@ -103,6 +103,7 @@ class PageHandler(http.server.SimpleHTTPRequestHandler):
     # The headers and the body are two writes: without this the second waits for an ACK.
     disable_nagle_algorithm = True
     compressed = Compressed()
+    isolated = False
 
     def do_GET(self):
         self._send(with_body=True)
@@ -159,10 +160,9 @@ class PageHandler(http.server.SimpleHTTPRequestHandler):
     def end_headers(self):
         self.send_header("Cache-Control", "no-cache")
         self.send_header("X-Content-Type-Options", "nosniff")
-        # The page loads nothing from elsewhere: isolated from other sites, it also gets the
-        # browser's fine clock (5 µs instead of 100 µs), which the page benchmark reads.
-        self.send_header("Cross-Origin-Opener-Policy", "same-origin")
-        self.send_header("Cross-Origin-Embedder-Policy", "require-corp")
+        if self.isolated:
+            self.send_header("Cross-Origin-Opener-Policy", "same-origin")
+            self.send_header("Cross-Origin-Embedder-Policy", "require-corp")
         super().end_headers()
 
     def log_message(self, format, *args):
@@ -173,7 +173,11 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("folder")
     parser.add_argument("--port-file")
+    # The page isolated from other sites gets the browser's fine clock (5 µs instead of 100 µs),
+    # which the page benchmark reads; a browser starts an isolated page a little later.
+    parser.add_argument("--isolated", action="store_true")
     args = parser.parse_args()
+    PageHandler.isolated = args.isolated
     if not os.path.isdir(args.folder):
         print(f"serve.py: {args.folder} is not a folder", file=sys.stderr)
         return 2

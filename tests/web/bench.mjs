@@ -48,9 +48,10 @@ const percentile = (values, p) => {
 // --- the servers ------------------------------------------------------------------------------
 
 const servers = [];
-async function serve(folder, name) {
+async function serve(folder, name, extra = []) {
   const portFile = path.join(work, name + ".port");
-  const server = spawn("python3", [path.join(source, "web/serve.py"), folder, "--port-file", portFile],
+  const server = spawn("python3",
+                       [path.join(source, "web/serve.py"), folder, "--port-file", portFile, ...extra],
                        { stdio: ["ignore", "ignore", "inherit"] });
   servers.push(server);
   for (let i = 0; i < 200 && !fs.existsSync(portFile); ++i) await sleep(25);
@@ -109,9 +110,11 @@ function instrument() {
 }
 
 class Subject {
-  constructor(name, address) {
+  // The page as its server sends it, and the same isolated (the fine clock for the clicks).
+  constructor(name, address, isolatedAddress) {
     this.name = name;
     this.address = address;
+    this.isolatedAddress = isolatedAddress;
     this.firstDraws = [];
     this.firstShown = [];
     this.clicks = [];
@@ -121,7 +124,7 @@ class Subject {
   }
 
   // A fresh browser context (no storage, no cache) with the cache also switched off.
-  async open(countBytes = false) {
+  async open(countBytes = false, address = this.address) {
     const context = await browser.createBrowserContext();
     const page = await context.newPage();
     const errors = [];
@@ -143,7 +146,7 @@ class Subject {
         this.loadFiles += 1;
       });
     }
-    await page.goto(this.address, { waitUntil: "load" });
+    await page.goto(address, { waitUntil: "load" });
     await page.waitForFunction(() => window.__bench.firstShown > 0, { timeout: 20000 });
     if (errors.length) throw new Error(`${this.name}: ${errors.join("; ")}`);
     return { context, page };
@@ -164,9 +167,12 @@ class Subject {
   }
 
   // Clicks on one grid cell, left and right in turn: from the press's event time to the drawing
-  // call after which the cell's pixel differs (and to the animation frame after that).
+  // call after which the cell's pixel differs (and to the animation frame after that). The page
+  // is isolated from other sites here, for the browser's 5 µs clock instead of its 100 µs one.
   async clicksAndRest() {
-    const { context, page } = await this.open();
+    const { context, page } = await this.open(false, this.isolatedAddress);
+    if (!(await page.evaluate(() => self.crossOriginIsolated)))
+      throw new Error(`${this.name}: not isolated, the clock is too coarse for a click`);
     const rect = await page.$eval("#screen", (e) => {
       const r = e.getBoundingClientRect();
       return { left: r.left, top: r.top, width: r.width, height: r.height };
@@ -234,8 +240,10 @@ let browser;
 let failed = false;
 try {
   if (!fs.existsSync(path.join(site, "index.html"))) throw new Error(`no page in ${site}`);
-  const editor = new Subject("editor", await serve(site, "site"));
-  const bare = new Subject("bare canvas", await serve(reference, "reference"));
+  const editor = new Subject("editor", await serve(site, "site"),
+                             await serve(site, "site-isolated", ["--isolated"]));
+  const bare = new Subject("bare canvas", await serve(reference, "reference"),
+                           await serve(reference, "reference-isolated", ["--isolated"]));
   const args = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
                 "--disable-background-networking", "--disable-component-update", "--disable-sync",
                 "--mute-audio", `--user-data-dir=${path.join(work, "profile")}`];

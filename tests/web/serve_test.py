@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """web/serve.py as a browser meets it: gzip where asked for (and only there), the types, the
-caching headers, 304 for an unchanged file and the new bytes for a rebuilt one, and no file
-from outside the folder.
+caching headers, 304 for an unchanged file and the new bytes for a rebuilt one, no file from
+outside the folder, and the isolation headers only with --isolated.
 
     python3 tests/web/serve_test.py
 """
@@ -142,6 +142,31 @@ class ServeTest(unittest.TestCase):
                 response, body = self.get(path)
                 self.assertEqual(response.status, 404)
                 self.assertNotIn(b"outside the folder", body)
+
+    def test_isolation_only_when_asked_for(self):
+        response, _ = self.get("/")
+        self.assertIsNone(response.getheader("Cross-Origin-Opener-Policy"))
+        port_file = os.path.join(self.folder.name, "isolated-port")
+        server = subprocess.Popen(
+            [sys.executable, SERVE, self.root, "--port-file", port_file, "--isolated"],
+            stdout=subprocess.DEVNULL)
+        try:
+            for _ in range(200):
+                if os.path.exists(port_file):
+                    break
+                time.sleep(0.025)
+            with open(port_file) as f:
+                port = int(f.read())
+            connection = http.client.HTTPConnection("127.0.0.1", port, timeout=10)
+            connection.request("GET", "/app.wasm")
+            isolated = connection.getresponse()
+            isolated.read()
+            connection.close()
+            self.assertEqual(isolated.getheader("Cross-Origin-Opener-Policy"), "same-origin")
+            self.assertEqual(isolated.getheader("Cross-Origin-Embedder-Policy"), "require-corp")
+        finally:
+            server.terminate()
+            server.wait()
 
     def test_one_connection_serves_one_request_after_another(self):
         connection = http.client.HTTPConnection("127.0.0.1", self.port, timeout=10)
