@@ -14,8 +14,19 @@
   var classic = new URLSearchParams(location.search).has("classic");
 
   function say(text) {
+    showBar();
     document.getElementById("message").textContent = text;
   }
+
+  // The bar (index.html keeps it out of the start) with the first picture or the first message,
+  // and after a second in any case.
+  function showBar() {
+    var bar = document.getElementById("bar");
+    if (bar.style.display !== "none") return;
+    bar.style.display = "";
+    fit();
+  }
+  setTimeout(showBar, 1000);
 
   // The largest whole number of device pixels per canvas pixel that fits the stage, and at least
   // one: a stage smaller than the picture scrolls rather than squeeze pixels out of it.
@@ -375,6 +386,7 @@
       context.putImageData(new ImageData(pixels, width, height), 0, 0);
       if (!window.vgaspriteFirstFrameAt) {
         window.vgaspriteFirstFrameAt = performance.now();
+        showBar();
         fit();
       }
       Module.presents++;
