@@ -1,14 +1,17 @@
 // The page's pure parts: browser key events to the editor's key strings (and which keys the page
 // keeps from the browser), positions on the canvas element to canvas pixels, the driver range,
-// the click that falls between two reads, the palette conversion.
+// the click that falls between two reads, the palette conversion, the changed bands of the
+// picture.
 #include "web/web_input.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "platform/canvas.h"
+#include "web/changed_bands.h"
 
 namespace vgasprite {
 namespace {
@@ -163,6 +166,103 @@ TEST(WebCanvas, IndicesThroughThePaletteToOpaqueRgba) {
     EXPECT_EQ(rgba[4 * i + 1], palette[indices[i]].g);
     EXPECT_EQ(rgba[4 * i + 2], palette[indices[i]].b);
     EXPECT_EQ(rgba[4 * i + 3], 255);
+  }
+}
+
+// The obvious way: pixel by pixel, row by row.
+std::vector<PictureBand> slowBands(const std::vector<std::uint8_t>& a,
+                                   const std::vector<std::uint8_t>& b, int width, int height) {
+  std::vector<PictureBand> bands;
+  bool open = false;
+  for (int y = 0; y < height; ++y) {
+    int left = width, right = 0;
+    for (int x = 0; x < width; ++x) {
+      if (a[y * width + x] == b[y * width + x]) continue;
+      left = std::min(left, x);
+      right = x + 1;
+    }
+    if (right == 0) {
+      open = false;
+    } else if (open) {
+      bands.back().left = std::min(bands.back().left, left);
+      bands.back().right = std::max(bands.back().right, right);
+      bands.back().bottom = y + 1;
+    } else {
+      bands.push_back({left, y, right, y + 1});
+      open = true;
+    }
+  }
+  return bands;
+}
+
+std::string describe(const std::vector<PictureBand>& bands) {
+  std::string text;
+  for (const PictureBand& b : bands) {
+    text.append("[").append(std::to_string(b.left)).append(",").append(std::to_string(b.top));
+    text.append(" to ").append(std::to_string(b.right)).append(",");
+    text.append(std::to_string(b.bottom)).append(")");
+  }
+  return text.empty() ? "none" : text;
+}
+
+struct BandCase {
+  const char* name;
+  int width, height;
+  std::vector<std::pair<int, int>> changed;  // pixels (x, y) that differ
+  std::vector<PictureBand> expected;
+};
+
+TEST(WebCanvas, ChangedBandsHoldEveryChangedPixelAndNoUnchangedRow) {
+  const BandCase cases[] = {
+      {"nothing changed", 640, 480, {}, {}},
+      {"the first pixel", 640, 480, {{0, 0}}, {{0, 0, 1, 1}}},
+      {"the last pixel", 640, 480, {{639, 479}}, {{639, 479, 640, 480}}},
+      {"a cell's four corners: the rows between are the same",
+       640,
+       480,
+       {{31, 31}, {41, 31}, {31, 41}, {41, 41}},
+       {{31, 31, 42, 32}, {31, 41, 42, 42}}},
+      {"a cell's two edges: one band",
+       640,
+       480,
+       {{31, 31}, {31, 32}, {31, 33}, {41, 32}},
+       {{31, 31, 42, 34}}},
+      {"two places on the same rows", 640, 480, {{10, 5}, {600, 6}}, {{10, 5, 601, 7}}},
+      {"rows apart are bands apart", 640, 480, {{3, 2}, {3, 4}}, {{3, 2, 4, 3}, {3, 4, 4, 5}}},
+      {"either side of a word's edge", 640, 480, {{7, 9}, {8, 9}}, {{7, 9, 9, 10}}},
+      {"a width that is no multiple of eight",
+       13,
+       3,
+       {{12, 0}, {0, 2}},
+       {{12, 0, 13, 1}, {0, 2, 1, 3}}},
+      {"narrower than a word", 5, 2, {{4, 1}}, {{4, 1, 5, 2}}},
+  };
+  for (const BandCase& c : cases) {
+    std::vector<std::uint8_t> shown(static_cast<std::size_t>(c.width) * c.height, 3);
+    std::vector<std::uint8_t> now = shown;
+    for (const auto& [x, y] : c.changed) now[y * c.width + x] = 12;
+    const std::vector<PictureBand> bands =
+        changedBands(shown.data(), now.data(), c.width, c.height);
+    EXPECT_EQ(describe(bands), describe(c.expected)) << c.name;
+  }
+}
+
+TEST(WebCanvas, ChangedBandsAgreeWithPixelByPixelOnScatteredChanges) {
+  std::uint32_t seed = 12345;
+  const auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 16; };
+  for (int round = 0; round < 50; ++round) {
+    const int width = 1 + static_cast<int>(next() % 90), height = 1 + static_cast<int>(next() % 40);
+    std::vector<std::uint8_t> shown(static_cast<std::size_t>(width) * height);
+    for (auto& p : shown) p = static_cast<std::uint8_t>(next() % 16);
+    std::vector<std::uint8_t> now = shown;
+    const int changes = static_cast<int>(next() % 12);
+    for (int i = 0; i < changes; ++i) {
+      std::uint8_t& pixel = now[next() % now.size()];
+      pixel = static_cast<std::uint8_t>(pixel ^ (1 + next() % 15));
+    }
+    EXPECT_EQ(describe(changedBands(shown.data(), now.data(), width, height)),
+              describe(slowBands(shown, now, width, height)))
+        << width << " x " << height << ", round " << round;
   }
 }
 

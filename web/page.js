@@ -15,6 +15,7 @@
   var classic = new URLSearchParams(location.search).has("classic");
 
   function say(text) {
+    showBar();
     document.getElementById("message").textContent = text;
   }
 
@@ -55,6 +56,16 @@
       fit();
     }
   }
+
+  // The bar (index.html keeps it out of the start) with the first picture or the first message,
+  // and after a second in any case.
+  function showBar() {
+    var bar = document.getElementById("bar");
+    if (bar.style.display !== "none") return;
+    bar.style.display = "";
+    fit();
+  }
+  setTimeout(showBar, 1000);
 
   // The largest whole number of device pixels per canvas pixel that fits the stage, and at least
   // one: a stage smaller than the picture scrolls rather than squeeze pixels out of it.
@@ -505,8 +516,46 @@
     event.returnValue = "";
   });
 
+  // The program's code, compiled while it arrives and while the program's script still loads;
+  // the script then only instantiates it. A server that sends the .wasm under another type
+  // gets it compiled once it is all there. From a local folder, where the browser fetches
+  // nothing, the code comes from a script that holds a copy of it (vgasprite-wasm.js).
+  function compileProgram() {
+    if (location.protocol === "file:") {
+      return new Promise(function (resolve, reject) {
+        var script = document.createElement("script");
+        script.src = "vgasprite-wasm.js";
+        script.onload = function () {
+          var text = atob(window.vgaspriteWasm);
+          delete window.vgaspriteWasm;
+          var bytes = new Uint8Array(text.length);
+          for (var i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
+          resolve(WebAssembly.compile(bytes));
+        };
+        script.onerror = function () { reject(new Error("vgasprite-wasm.js did not load")); };
+        document.head.appendChild(script);
+      });
+    }
+    var fetched = function () { return fetch("vgasprite.wasm", { credentials: "same-origin" }); };
+    return WebAssembly.compileStreaming(fetched()).catch(function () {
+      return fetched().then(function (response) {
+        if (!response.ok) throw new Error("vgasprite.wasm: " + response.status);
+        return response.arrayBuffer();
+      }).then(function (bytes) { return WebAssembly.compile(bytes); });
+    });
+  }
+  var program = compileProgram();
+
   window.Module = {
     canvas: screen,
+    instantiateWasm: function (imports, receive) {
+      program.then(function (module) {
+        return WebAssembly.instantiate(module, imports).then(function (instance) {
+          receive(instance, module);
+        });
+      }).catch(function (error) { say("The editor cannot start: " + error); });
+      return {};
+    },
     presents: 0,
     print: function (text) { console.log(text); },
     printErr: function (text) { console.warn(text); },
@@ -518,7 +567,17 @@
       }
       var pixels = new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length);
       context.putImageData(new ImageData(pixels, width, height), 0, 0);
-      if (!window.vgaspriteFirstFrameAt) window.vgaspriteFirstFrameAt = performance.now();
+      if (!window.vgaspriteFirstFrameAt) {
+        window.vgaspriteFirstFrameAt = performance.now();
+        showBar();
+        fit();
+      }
+      Module.presents++;
+    },
+    // A band of the picture that changed: its pixels, put at (left, top).
+    vgaspriteShowBand: function (rgba, left, top, width, height) {
+      var pixels = new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length);
+      context.putImageData(new ImageData(pixels, width, height), left, top);
       Module.presents++;
     },
     vgaspriteToggleFullScreen: toggleFullScreen,
@@ -541,5 +600,6 @@
       window.vgaspriteStoredCount = (window.vgaspriteStoredCount || 0) + 1;
     },
   };
-  fit();
+  // The page is laid out once the first picture is drawn (vgaspriteShow), not before: a layout
+  // now would hold up the start.
 })();

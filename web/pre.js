@@ -4,8 +4,10 @@
 // write sends the files it changed and nothing else, so that a tab never removes a file it has
 // not seen. Nothing the program does waits for the storage; a write that fails is said on the
 // page and tried again with the next one.
-Module.preRun = Module.preRun || [];
-Module.preRun.push(function mountStorage() {
+// The storage is read from the end of this script on, while the program's code is still being
+// compiled and instantiated: the editor starts once both are done.
+Module.preInit = [].concat(Module.preInit || []);
+Module.preInit.push(function mountStorage() {
   var root = "/vgasprite";
   // The database as the page has always kept it (one record a file or folder, keyed by its
   // path), so that sprites of earlier visits are read.

@@ -62,8 +62,10 @@ PassOutcome passSteps(Editor& editor, PassHandlers& handlers) {
 }  // namespace
 
 PassOutcome pollOnce(Editor& editor, PassHandlers& handlers) {
-  editor.frameListener->passStarting(editor);
+  // The tick first: what the last pass drew is shown before the journal copies its frames
+  // (the page copies them at once, in the pass).
   editor.host.tick();
+  editor.frameListener->passStarting(editor);
   beginHistoryPass(editor);
   const PassOutcome outcome = passSteps(editor, handlers);
   // A change of the pass is one step of the history, unless a stroke on the grid goes on.

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "session/recovery.h"
 #include "session/recovery_journal.h"
 #include "session/recovery_store.h"
+#include "web/changed_bands.h"
 #include "web/web_input.h"
 
 namespace vgasprite {
@@ -43,6 +45,12 @@ EM_JS(void, wakePage, (), {
 
 EM_JS(void, showPicture, (const std::uint8_t* rgba, int width, int height), {
   Module.vgaspriteShow(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+});
+
+// A band of the picture, its pixels only, at (left, top).
+EM_JS(void, showBand, (const std::uint8_t* rgba, int left, int top, int width, int height), {
+  Module.vgaspriteShowBand(HEAPU8.subarray(rgba, rgba + width * height * 4), left, top, width,
+                           height);
 });
 
 // The pointer's place on the canvas element as fractions of its size.
@@ -135,8 +143,6 @@ class PageHost final : public PacedHost {
   double now() const override { return emscripten_get_now() / 1000.0; }
 
   // The page's events come in while it sleeps, through the callbacks below; none wait here.
-  // They count as events but not as input for an early pass: none of them cuts the wait for
-  // the pass's beat short.
   void handleWaitingEvents() override {}
   void sleepUntilEvent(double seconds) override {
     sleepOnPage(seconds * 1000.0);
@@ -144,11 +150,10 @@ class PageHost final : public PacedHost {
   }
 
   double lookDueAt() const override { return nextPresentCheckAt_; }
+  // At most one picture a refresh period, counted from the last one shown (as the window's): a
+  // look that finds nothing new leaves the next look due after the next pass.
   void lookAtCanvas(double time) override {
-    nextPresentCheckAt_ = time + kRefreshPeriod;
-    if (!canvas()) return;
-    if (!presentForced() && shownCanvas_.sameAs(*canvas())) return;
-    present();
+    if (present()) nextPresentCheckAt_ = time + kRefreshPeriod;
   }
 
   void ringBell() override { ringPageBell(); }
@@ -159,20 +164,68 @@ class PageHost final : public PacedHost {
 
   bool fileWaits() const override { return pendingOpen_.has_value(); }
 
-  void present() {
-    if (!canvas()) return;
+  // Shows the canvas where it differs from what is shown: only the changed bands (a click
+  // changes a few rows), or the whole picture when its size or palette changed or it is due
+  // whole. Whether anything was shown.
+  bool present() {
+    if (!canvas()) return false;
     const Canvas& shown = *canvas();
-    rgba_.resize(shown.pixelCount() * 4);
-    indicesToRgba(shown.pixels(), shown.pixelCount(), shown.palette(), rgba_.data());
-    showPicture(rgba_.data(), shown.width(), shown.height());
-    shownCanvas_.remember(shown);
+    const bool sameShape = shown.width() == shownWidth_ && shown.height() == shownHeight_ &&
+                           &shown.palette() == shownPalette_;
+    if (presentForced() || !sameShape) {
+      std::uint8_t* rgba = rgbaFor(shown.pixelCount());
+      indicesToRgba(shown.pixels(), shown.pixelCount(), shown.palette(), rgba);
+      showPicture(rgba, shown.width(), shown.height());
+      shown_.assign(shown.pixels(), shown.pixels() + shown.pixelCount());
+      shownWidth_ = shown.width();
+      shownHeight_ = shown.height();
+      shownPalette_ = &shown.palette();
+    } else {
+      const std::vector<PictureBand> bands =
+          changedBands(shown_.data(), shown.pixels(), shown.width(), shown.height());
+      if (bands.empty()) return false;
+      for (const PictureBand& band : bands) {
+        const int width = band.right - band.left;
+        std::uint8_t* const rgba =
+            rgbaFor(static_cast<std::size_t>(width) * (band.bottom - band.top));
+        std::uint8_t* out = rgba;
+        for (int y = band.top; y < band.bottom; ++y) {
+          const std::size_t at = static_cast<std::size_t>(y) * shown.width() + band.left;
+          indicesToRgba(shown.pixels() + at, width, shown.palette(), out);
+          std::memcpy(shown_.data() + at, shown.pixels() + at, width);
+          out += static_cast<std::size_t>(width) * 4;
+        }
+        showBand(rgba, band.left, band.top, width, band.bottom - band.top);
+      }
+    }
     clearForcePresent();
+    return true;
+  }
+
+  // Room for the RGBA bytes of so many pixels, not cleared: every byte is written before it is
+  // shown (clearing a whole picture's worth would hold up the first one).
+  std::uint8_t* rgbaFor(std::size_t pixels) {
+    if (pixels * 4 > rgbaSize_) {
+      rgba_.reset(new std::uint8_t[pixels * 4]);
+      rgbaSize_ = pixels * 4;
+    }
+    return rgba_.get();
   }
 
   // An event for the editor: counted, and it ends a rest at once.
   void eventArrived() {
     countEvent();
     if (resting()) wakePage();
+  }
+
+  // Pointer or key input: it runs a pass waiting for its beat at once, as the window's does,
+  // and a press, a release or a key is shown as soon as that pass has drawn it, not at the
+  // next beat of the looks (the browser shows the canvas at its next frame either way).
+  void pageInput(bool showAtOnce) {
+    inputArrived();
+    if (showAtOnce) nextPresentCheckAt_ = 0;
+    eventArrived();
+    wakePage();
   }
 
   static EM_BOOL onKey(int, const EmscriptenKeyboardEvent* event, void* data) {
@@ -189,8 +242,7 @@ class PageHost final : public PacedHost {
     if (result.action == BrowserKeyAction::ToggleFullScreen) toggleFullScreen();
     if (result.action == BrowserKeyAction::Key) {
       host.keyQueue().push_back(result.key);
-      host.eventArrived();
-      wakePage();  // a wait for a key ends at once
+      host.pageInput(/*showAtOnce=*/true);  // a wait for a key ends at once too
     }
     return result.takeFromPage;
   }
@@ -201,20 +253,30 @@ class PageHost final : public PacedHost {
     double at[2] = {0, 0};
     elementPoint(static_cast<double>(event->clientX), static_cast<double>(event->clientY), at);
     const ElementPoint point{at[0], at[1]};
-    host.eventArrived();
     const std::optional<PointerButton> button = pageButton(event->button);
     switch (type) {
       case EMSCRIPTEN_EVENT_MOUSEMOVE:
         host.pointer().moved(point);
+        host.pageInput(/*showAtOnce=*/false);
         return false;
       case EMSCRIPTEN_EVENT_MOUSEDOWN:
-        if (!button) return false;
+        if (!button) {
+          host.eventArrived();
+          return false;
+        }
         host.pointer().pressed(*button, point);
+        host.pageInput(/*showAtOnce=*/true);
         return true;  // no text selection or drag of the picture
       case EMSCRIPTEN_EVENT_MOUSEUP:
-        if (button) host.pointer().released(*button);
+        if (!button) {
+          host.eventArrived();
+          return false;
+        }
+        host.pointer().released(*button);
+        host.pageInput(/*showAtOnce=*/true);
         return false;
       default:
+        host.eventArrived();
         return false;
     }
   }
@@ -231,8 +293,12 @@ class PageHost final : public PacedHost {
   double nextPresentCheckAt_ = 0;
   std::optional<std::string> pendingOpen_;
 
-  std::vector<std::uint8_t> rgba_;
-  ShownCanvas shownCanvas_;
+  std::unique_ptr<std::uint8_t[]> rgba_;
+  std::size_t rgbaSize_ = 0;
+  // The canvas as the page shows it: its shape and colour indices.
+  std::vector<std::uint8_t> shown_;
+  int shownWidth_ = 0, shownHeight_ = 0;
+  const Palette* shownPalette_ = nullptr;
 };
 
 // The host and the editor running now, for the page's calls below (a file dropped or picked,

@@ -1,6 +1,8 @@
 // Browser key events to key strings, page positions to canvas pixels.
 #include "web/web_input.h"
 
+#include <array>
+#include <cstring>
 #include <string_view>
 
 #include "platform/cp437.h"
@@ -86,13 +88,14 @@ std::optional<PointerButton> pageButton(int domButton) {
 
 void indicesToRgba(const std::uint8_t* indices, std::size_t count, const Palette& palette,
                    std::uint8_t* rgba) {
-  for (std::size_t i = 0; i < count; ++i) {
-    const Rgb& c = palette[indices[i]];
-    rgba[4 * i] = c.r;
-    rgba[4 * i + 1] = c.g;
-    rgba[4 * i + 2] = c.b;
-    rgba[4 * i + 3] = 255;
+  // Four bytes a pixel in one store: the page converts a whole picture before its first frame,
+  // while the code still runs uncompiled by the browser's optimiser.
+  std::array<std::uint32_t, 256> pixel{};
+  for (std::size_t c = 0; c < pixel.size(); ++c) {
+    const std::uint8_t bytes[4] = {palette[c].r, palette[c].g, palette[c].b, 255};
+    std::memcpy(&pixel[c], bytes, sizeof bytes);
   }
+  for (std::size_t i = 0; i < count; ++i) std::memcpy(rgba + 4 * i, &pixel[indices[i]], 4);
 }
 
 }  // namespace vgasprite

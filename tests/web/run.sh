@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The page in a real browser: builds the page (scripts/web.sh --build installs emscripten,
-# Chromium and the locked npm packages), then drives Debian's Chromium headless against the
-# script host of a native build.
+# Chromium and the locked npm packages), tests the server that scripts/web.sh runs, then drives
+# Debian's Chromium headless against the script host of a native build.
 #   bash tests/web/run.sh [PATH/TO/vgasprite]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -13,4 +13,5 @@ if [ ! -x "$binary" ]; then
   cmake --build --preset release --target vgasprite
 fi
 bash scripts/web.sh --build
+python3 tests/web/serve_test.py
 VGASPRITE_BINARY="$binary" VGASPRITE_SITE=build/web/site node --test tests/web/
