@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Levels: every include in src/ runs down the CMake links. A folder's files may include their
 # own folder and the folders its CMakeLists.txt links, followed down; SDL only in window/, libpng
-# and giflib only in convert/, the POSIX file headers only in platform/safe_file*.cpp.
+# and giflib only in convert/, the POSIX file headers only in the .cpp files of
+# platform/safe_file/, the file module.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -45,7 +46,7 @@ while IFS=: read -r file line text; do
   case $text in
   *'<SDL'*) [[ $file == src/window/* ]] || report "$file:$line: SDL outside window/" ;;
   *'<png.h>'* | *'<gif_lib.h>'*) [[ $file == src/convert/* ]] || report "$file:$line: $text outside convert/" ;;
-  *) [[ $file == src/platform/safe_file*.cpp ]] || report "$file:$line: $text outside platform/safe_file*.cpp" ;;
+  *) [[ $file == src/platform/safe_file/*.cpp ]] || report "$file:$line: $text outside platform/safe_file/*.cpp" ;;
   esac
 done < <(grep -rnE '^#include <(SDL[^>]*|png\.h|gif_lib\.h|fcntl\.h|sys/stat\.h|dirent\.h)>' src)
 

@@ -1,8 +1,6 @@
 // The file writer and the bounded readers against hostile targets and inputs: devices made in a
 // temporary folder, FIFOs, sockets, symbolic and hard links, folders, the input itself, a full
 // file system, read-only folders and files as an unprivileged user, and signals mid-write.
-#include "platform/safe_file.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
@@ -21,6 +19,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/safe_file/in_place_write.h"
+#include "platform/safe_file/input_file.h"
+#include "platform/safe_file/write_file.h"
 #include "support/failing_file_calls.h"
 #include "support/test_files.h"
 

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "convert/convert.h"
-#include "platform/safe_file.h"
+#include "platform/safe_file/file_result.h"
 #include "script/script_host.h"
 #include "session/recovery.h"
 #include "window/sdl_host.h"

@@ -10,7 +10,8 @@
 #include <filesystem>
 #include <new>
 
-#include "platform/safe_file.h"
+#include "platform/safe_file/input_file.h"
+#include "platform/safe_file/write_file.h"
 
 namespace vgasprite {
 namespace {

@@ -8,9 +8,9 @@
 //   RgbaImage strip;
 //   if (PngResult r = readPngRgba("strip.png", strip); !r) ...;   // strip.rgba: 4 bytes a pixel
 //
-// writeIndexedPng writes through the program's file writer (platform/safe_file.h): a regular
-// file is replaced atomically, so it is either the old file or the whole new one, never half
-// written. Errors name
+// writeIndexedPng writes through the program's file writer (platform/safe_file/write_file.h):
+// a regular file is replaced atomically, so it is either the old file or the whole new one,
+// never half written. Errors name
 // the file and the cause in one line without a trailing newline.
 #pragma once
 

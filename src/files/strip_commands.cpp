@@ -4,6 +4,7 @@
 
 #include "files/commands.h"
 #include "platform/cp437.h"
+#include "platform/safe_file/state_folder.h"
 #include "screen/chrome.h"
 #include "screen/grid.h"
 

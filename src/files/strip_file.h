@@ -20,7 +20,8 @@
 #include "core/editor_state.h"
 #include "platform/canvas.h"
 #include "platform/image.h"
-#include "platform/safe_file.h"
+#include "platform/safe_file/input_file.h"
+#include "platform/safe_file/write_file.h"
 
 namespace vgasprite {
 

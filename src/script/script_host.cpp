@@ -12,7 +12,7 @@
 
 #include "core/editor.h"
 #include "platform/pointer_tracker.h"
-#include "platform/safe_file.h"
+#include "platform/safe_file/input_file.h"
 #include "script/script_host_outputs.h"
 #include "session/loop.h"
 

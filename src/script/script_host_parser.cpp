@@ -6,7 +6,7 @@
 
 #include "platform/cp437.h"
 #include "platform/key_codes.h"
-#include "platform/safe_file.h"
+#include "platform/safe_file/file_result.h"
 #include "script/script_host.h"
 
 namespace vgasprite {

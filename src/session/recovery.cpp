@@ -9,7 +9,8 @@
 
 #include "files/strip_file.h"
 #include "platform/cp437.h"
-#include "platform/safe_file.h"
+#include "platform/safe_file/file_result.h"
+#include "platform/safe_file/state_folder.h"
 
 namespace vgasprite {
 

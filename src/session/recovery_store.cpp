@@ -7,7 +7,11 @@
 #include <system_error>
 
 #include "files/strip_file.h"
-#include "platform/safe_file.h"
+#include "platform/safe_file/held_file.h"
+#include "platform/safe_file/input_file.h"
+#include "platform/safe_file/state_folder.h"
+#include "platform/safe_file/temporary_files.h"
+#include "platform/safe_file/write_file.h"
 
 namespace vgasprite {
 

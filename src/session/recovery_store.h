@@ -74,8 +74,9 @@ class RecoveryStore {
 };
 
 // Copies as recovered/NAME.qba, notes as recovered/NAME.note and holds as recovered/NAME.lock
-// in the folder (normally the state folder, platform/safe_file.h's stateFolder); the time of
-// the last save in last-save. Folders are made on the first write, private to the user.
+// in the folder (normally the state folder, stateFolder in platform/safe_file/state_folder.h);
+// the time of the last save in last-save. Folders are made on the first write, private to the
+// user.
 std::unique_ptr<RecoveryStore> folderRecoveryStore(const std::filesystem::path& folder);
 
 }  // namespace vgasprite

@@ -19,7 +19,7 @@
 #include "files/strip_file.h"
 #include "platform/cp437.h"
 #include "platform/paced_host.h"
-#include "platform/safe_file.h"
+#include "platform/safe_file/input_file.h"
 #include "session/loop.h"
 #include "session/recovery.h"
 #include "session/recovery_journal.h"

@@ -6,7 +6,8 @@
 #include <filesystem>
 #include <optional>
 
-#include "platform/safe_file.h"
+#include "platform/safe_file/file_calls.h"
+#include "platform/safe_file/file_result.h"
 
 namespace vgasprite {
 

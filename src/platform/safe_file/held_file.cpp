@@ -1,12 +1,12 @@
-// Held files: the lock a running session keeps on what it owns, so that others leave it alone.
+// The entry lock: flock on a file that a running session holds.
+#include "platform/safe_file/held_file.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-
-#include "platform/safe_file.h"
 
 namespace vgasprite {
 
