@@ -3,16 +3,16 @@
 // way a user's click reaches a program and comes back as the pixel the user looks at. Prints
 // every figure in milliseconds.
 //
-//   latency --window ID --at X,Y [--pixel PX,PY] [--samples 200] [--keys KEYSYM,KEYSYM]
-//           [--name NAME] [--watch damage|poll] [--raw FILE]
+//   latency --window ID --at X,Y [--pixel PX,PY] [--samples 200] [--buttons 1,3]
+//           [--keys KEYSYM,KEYSYM] [--name NAME] [--watch damage|poll] [--raw FILE]
 //   latency --window ID --at X,Y --drag-to X2,Y2 --drag-ms MS
 //
 // The second form paints instead of timing: the left button held, the pointer moves from X,Y to
 // X2,Y2 and back, one motion every 4 ms (a 250 Hz mouse), for MS milliseconds.
 //
-// X,Y is a point inside the window. Without --keys the presses alternate the left and the right
-// button there (on a grid cell of the editor: paint, then clear); with --keys they alternate the
-// keys named, the pointer resting at X,Y. PX,PY (X,Y unless given) is the window pixel each
+// X,Y is a point inside the window. Without --keys the presses take the buttons listed in turn
+// there, the left and the right one unless told (on a grid cell of the editor: paint, then
+// clear); with --keys they take the keys named in turn, the pointer resting at X,Y. PX,PY (X,Y unless given) is the window pixel each
 // press must change: a pixel of the painted cell that the program's own pointer image does not
 // cover. Before every press the window must have been quiet (no change) for --quiet-ms; a press
 // that leaves the pixel as it was for --timeout-ms counts as missed.
@@ -59,6 +59,7 @@ struct Options {
   double quietMs = 40;
   double timeoutMs = 1000;
   std::vector<std::string> keys;
+  std::vector<unsigned> buttons = {1, 3};
   std::string name = "window";
   bool poll = false;  // read the pixel over and over instead of after each damage report
   std::string raw;    // every sample, one a line, to this file
@@ -69,7 +70,7 @@ struct Options {
 [[noreturn]] void usage(const char* why) {
   std::fprintf(stderr,
                "latency: %s\nusage: latency --window ID --at X,Y [--pixel PX,PY] [--samples N] "
-               "[--warmup N] [--keys KEYSYM,KEYSYM] [--quiet-ms MS] [--timeout-ms MS] [--name "
+               "[--warmup N] [--buttons B,B] [--keys KEYSYM,KEYSYM] [--quiet-ms MS] [--timeout-ms MS] [--name "
                "NAME] [--watch damage|poll] [--raw FILE]\n"
                "       latency --window ID --at X,Y --drag-to X2,Y2 --drag-ms MS\n",
                why);
@@ -103,6 +104,16 @@ Options parse(int argc, char** argv) {
         if (comma > start) o.keys.push_back(list.substr(start, comma - start));
         start = comma + 1;
       }
+    } else if (arg == "--buttons") {
+      o.buttons.clear();
+      for (const char* at = value; *at;) {
+        char* end = nullptr;
+        const unsigned long b = std::strtoul(at, &end, 10);
+        if (end == at || b < 1 || b > 5 || (*end && *end != ',')) usage("--buttons takes 1 to 5");
+        o.buttons.push_back(static_cast<unsigned>(b));
+        at = *end ? end + 1 : end;
+      }
+      if (o.buttons.empty()) usage("--buttons takes 1 to 5");
     } else if (arg == "--name") {
       o.name = value;
     } else if (arg == "--raw") {
@@ -330,6 +341,15 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(display, o.window, &attributes) || o.pixelX >= attributes.width ||
+      o.pixelY >= attributes.height) {
+    std::fprintf(stderr, "latency: pixel %d,%d lies outside window 0x%lx\n", o.pixelX, o.pixelY,
+                 o.window);
+    return 2;
+  }
+  // A pixel that cannot be read (the window went away) reads as no change, not as an end.
+  XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
   const PixelReader pixel(display, o.window, o.pixelX, o.pixelY);
   unsigned long before = 0;
   if (!pixel.read(before)) {
@@ -362,7 +382,7 @@ int main(int argc, char** argv) {
       }
       const bool useKey = !keys.empty();
       const KeyCode key = useKey ? keys[static_cast<std::size_t>(i) % keys.size()] : 0;
-      const unsigned button = i % 2 == 0 ? 1u : 3u;
+      const unsigned button = o.buttons[static_cast<std::size_t>(i) % o.buttons.size()];
       const double start = nowMs();
       if (useKey) {
         XTestFakeKeyEvent(display, key, True, CurrentTime);
