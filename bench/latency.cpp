@@ -12,10 +12,11 @@
 //
 // X,Y is a point inside the window. Without --keys the presses take the buttons listed in turn
 // there, the left and the right one unless told (on a grid cell of the editor: paint, then
-// clear); with --keys they take the keys named in turn, the pointer resting at X,Y. PX,PY (X,Y unless given) is the window pixel each
-// press must change: a pixel of the painted cell that the program's own pointer image does not
-// cover. Before every press the window must have been quiet (no change) for --quiet-ms; a press
-// that leaves the pixel as it was for --timeout-ms counts as missed.
+// clear); with --keys they take the keys named in turn, the pointer resting at X,Y. PX,PY (X,Y
+// unless given) is the window pixel each press must change: a pixel of the painted cell that
+// the program's own pointer image does not cover. Before every press the window must have been
+// quiet (no change) for --quiet-ms; a press that leaves the pixel as it was for --timeout-ms
+// counts as missed.
 //
 // How the pixel is watched: with --watch damage (the default) the window's damage (XDamage) is
 // emptied and the pixel read again after every report, so a repaint elsewhere in the window
@@ -70,8 +71,8 @@ struct Options {
 [[noreturn]] void usage(const char* why) {
   std::fprintf(stderr,
                "latency: %s\nusage: latency --window ID --at X,Y [--pixel PX,PY] [--samples N] "
-               "[--warmup N] [--buttons B,B] [--keys KEYSYM,KEYSYM] [--quiet-ms MS] [--timeout-ms MS] [--name "
-               "NAME] [--watch damage|poll] [--raw FILE]\n"
+               "[--warmup N] [--buttons B,B] [--keys KEYSYM,KEYSYM] [--quiet-ms MS]\n"
+               "               [--timeout-ms MS] [--name NAME] [--watch damage|poll] [--raw FILE]\n"
                "       latency --window ID --at X,Y --drag-to X2,Y2 --drag-ms MS\n",
                why);
   std::exit(2);
