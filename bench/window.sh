@@ -142,6 +142,9 @@ use_setting() {  # none|openbox
     kill "$wm_pid" 2>/dev/null || true
     wait "$wm_pid" 2>/dev/null || true
     wm_pid=""
+    # The mark a window manager leaves on the screen outlives it; the next start waits for its
+    # own.
+    xprop -root -remove _NET_SUPPORTING_WM_CHECK
   fi
 }
 
