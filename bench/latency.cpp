@@ -1,21 +1,29 @@
 // Click to screen: sends real button or key presses through the X server (XTest) to a window
-// and times each until the window's picture changes (XDamage), the way a user's click reaches
-// a program and comes back as new pixels. Prints every figure in milliseconds.
+// and times each until the pixel that the press must change has changed on the X server, the
+// way a user's click reaches a program and comes back as the pixel the user looks at. Prints
+// every figure in milliseconds.
 //
-//   latency --window ID --at X,Y [--samples 200] [--keys KEYSYM,KEYSYM] [--name NAME]
-//           [--watch damage|capture] [--raw FILE]
+//   latency --window ID --at X,Y [--pixel PX,PY] [--samples 200] [--buttons 1,3]
+//           [--keys KEYSYM,KEYSYM] [--name NAME] [--watch damage|poll] [--raw FILE]
 //   latency --window ID --at X,Y --drag-to X2,Y2 --drag-ms MS
 //
 // The second form paints instead of timing: the left button held, the pointer moves from X,Y to
 // X2,Y2 and back, one motion every 4 ms (a 250 Hz mouse), for MS milliseconds.
 //
-// X,Y is a point inside the window. Without --keys the presses alternate the left and the right
-// button there (on a grid cell of the editor: paint, then clear); with --keys they alternate the
-// keys named, the pointer resting at X,Y. Before every press the window must have been quiet
-// (no change) for --quiet-ms; a press whose picture does not change within --timeout-ms counts
-// as missed. A program that redraws its window all the time, changed or not, never looks quiet
-// to XDamage: --watch capture then compares repeated captures of the 5 x 5 pixels around X,Y
-// instead (a capture takes a round trip to the X server, about a tenth of a millisecond).
+// X,Y is a point inside the window. Without --keys the presses take the buttons listed in turn
+// there, the left and the right one unless told (on a grid cell of the editor: paint, then
+// clear); with --keys they take the keys named in turn, the pointer resting at X,Y. PX,PY (X,Y
+// unless given) is the window pixel each press must change: a pixel of the painted cell that
+// the program's own pointer image does not cover. Before every press the window must have been
+// quiet (no change) for --quiet-ms; a press that leaves the pixel as it was for --timeout-ms
+// counts as missed.
+//
+// How the pixel is watched: with --watch damage (the default) the window's damage (XDamage) is
+// emptied and the pixel read again after every report, so a repaint elsewhere in the window
+// (the pointer image, a frame of the window manager's) does not stop the clock; a program that
+// redraws its window all the time, changed or not, never looks quiet to XDamage, and --watch
+// poll reads the pixel over and over instead (a read takes a round trip to the X server, about
+// a tenth of a millisecond), quiet meaning the pixel did not change.
 // The last line reads
 //   NAME samples N missed M median A p95 B min C max D
 // and the exit status is 1 when more than a tenth of the presses were missed.
@@ -46,23 +54,26 @@ double nowMs() {
 struct Options {
   Window window = 0;
   int x = -1, y = -1;
+  int pixelX = -1, pixelY = -1;  // the pixel a press must change; X,Y unless given
   int samples = 200;
   int warmup = 5;
   double quietMs = 40;
   double timeoutMs = 1000;
   std::vector<std::string> keys;
+  std::vector<unsigned> buttons = {1, 3};
   std::string name = "window";
-  bool capture = false;  // compare captures of the pixels around X,Y instead of XDamage
-  std::string raw;       // every sample, one a line, to this file
+  bool poll = false;  // read the pixel over and over instead of after each damage report
+  std::string raw;    // every sample, one a line, to this file
   int dragX2 = -1, dragY2 = -1;
   double dragMs = 0;
 };
 
 [[noreturn]] void usage(const char* why) {
   std::fprintf(stderr,
-               "latency: %s\nusage: latency --window ID --at X,Y [--samples N] [--warmup N] "
-               "[--keys KEYSYM,KEYSYM] [--quiet-ms MS] [--timeout-ms MS] [--name NAME] [--watch "
-               "damage|capture]\n",
+               "latency: %s\nusage: latency --window ID --at X,Y [--pixel PX,PY] [--samples N] "
+               "[--warmup N] [--buttons B,B] [--keys KEYSYM,KEYSYM] [--quiet-ms MS]\n"
+               "               [--timeout-ms MS] [--name NAME] [--watch damage|poll] [--raw FILE]\n"
+               "       latency --window ID --at X,Y --drag-to X2,Y2 --drag-ms MS\n",
                why);
   std::exit(2);
 }
@@ -77,6 +88,8 @@ Options parse(int argc, char** argv) {
       o.window = static_cast<Window>(std::strtoul(value, nullptr, 0));
     } else if (arg == "--at") {
       if (std::sscanf(value, "%d,%d", &o.x, &o.y) != 2) usage("--at takes X,Y");
+    } else if (arg == "--pixel") {
+      if (std::sscanf(value, "%d,%d", &o.pixelX, &o.pixelY) != 2) usage("--pixel takes X,Y");
     } else if (arg == "--samples") {
       o.samples = std::atoi(value);
     } else if (arg == "--warmup") {
@@ -92,6 +105,16 @@ Options parse(int argc, char** argv) {
         if (comma > start) o.keys.push_back(list.substr(start, comma - start));
         start = comma + 1;
       }
+    } else if (arg == "--buttons") {
+      o.buttons.clear();
+      for (const char* at = value; *at;) {
+        char* end = nullptr;
+        const unsigned long b = std::strtoul(at, &end, 10);
+        if (end == at || b < 1 || b > 5 || (*end && *end != ',')) usage("--buttons takes 1 to 5");
+        o.buttons.push_back(static_cast<unsigned>(b));
+        at = *end ? end + 1 : end;
+      }
+      if (o.buttons.empty()) usage("--buttons takes 1 to 5");
     } else if (arg == "--name") {
       o.name = value;
     } else if (arg == "--raw") {
@@ -102,35 +125,76 @@ Options parse(int argc, char** argv) {
       o.dragMs = std::atof(value);
     } else if (arg == "--watch") {
       const std::string how = value;
-      if (how != "damage" && how != "capture") usage("--watch takes damage or capture");
-      o.capture = how == "capture";
+      if (how != "damage" && how != "poll") usage("--watch takes damage or poll");
+      o.poll = how == "poll";
     } else {
       usage(("unknown option " + arg).c_str());
     }
   }
   if (!o.window) usage("--window is needed");
   if (o.x < 0 || o.y < 0) usage("--at is needed");
+  if (o.pixelX < 0 || o.pixelY < 0) {
+    o.pixelX = o.x;
+    o.pixelY = o.y;
+  }
   if (o.samples < 1) usage("--samples must be at least 1");
   return o;
 }
 
-class DamageWatch {
+// The value of one pixel of the window as the X server holds it now; a read is a round trip,
+// so it sees every request the server handled before it, of any client.
+class PixelReader {
  public:
-  DamageWatch(Display* display, Window window) : display_(display) {
+  PixelReader(Display* display, Window window, int x, int y)
+      : display_(display), window_(window), x_(x), y_(y) {}
+
+  // Nothing when the pixel cannot be read (the window is gone or the point lies outside it).
+  bool read(unsigned long& value) const {
+    XImage* image = XGetImage(display_, window_, x_, y_, 1, 1, AllPlanes, ZPixmap);
+    if (!image) return false;
+    value = XGetPixel(image, 0, 0);
+    XDestroyImage(image);
+    return true;
+  }
+
+ private:
+  Display* display_;
+  Window window_;
+  int x_, y_;
+};
+
+// Either way of watching the pixel.
+class Watch {
+ public:
+  virtual ~Watch() = default;
+  // Waits until the pixel differs from `before` or the time is up; true when it changed.
+  virtual bool waitForChange(unsigned long before, double untilMs) = 0;
+  // Waits until the window has not changed for quietMs (at most maxMs); true when it is quiet.
+  virtual bool waitForQuiet(double quietMs, double maxMs) = 0;
+};
+
+// The pixel read again after every damage report of the window, the damage emptied first: a
+// drawing the read does not show yet comes after the emptying and so reports again.
+class DamageWatch final : public Watch {
+ public:
+  DamageWatch(Display* display, Window window, const PixelReader& pixel)
+      : display_(display), pixel_(pixel) {
     int error = 0;
     if (!XDamageQueryExtension(display, &eventBase_, &error)) {
       std::fprintf(stderr, "latency: the X server has no DAMAGE extension\n");
       std::exit(2);
     }
-    damage_ = XDamageCreate(display, window, XDamageReportRawRectangles);
+    damage_ = XDamageCreate(display, window, XDamageReportNonEmpty);
     XSync(display, False);
   }
-  ~DamageWatch() { XDamageDestroy(display_, damage_); }
+  ~DamageWatch() override { XDamageDestroy(display_, damage_); }
 
-  // Waits until the window changes or the time is up; true when it changed.
-  bool waitForChange(double untilMs) {
+  bool waitForChange(unsigned long before, double untilMs) override {
     for (;;) {
-      if (takeEvents()) return true;
+      if (takeEvents()) {
+        unsigned long now = 0;
+        if (pixel_.read(now) && now != before) return true;
+      }
       const double left = untilMs - nowMs();
       if (left <= 0) return false;
       pollfd fd{ConnectionNumber(display_), POLLIN, 0};
@@ -138,8 +202,7 @@ class DamageWatch {
     }
   }
 
-  // Waits until the window has not changed for quietMs (at most maxMs); true when it is quiet.
-  bool waitForQuiet(double quietMs, double maxMs) {
+  bool waitForQuiet(double quietMs, double maxMs) override {
     const double start = nowMs();
     double lastChange = start;
     for (;;) {
@@ -153,89 +216,57 @@ class DamageWatch {
   }
 
  private:
-  // Reads every waiting event; true when one of them is a change of the window.
+  // Reads every waiting event; true when one of them reports damage, which is then emptied.
   bool takeEvents() {
-    bool changed = false;
+    bool damaged = false;
     while (XPending(display_) > 0) {
       XEvent event;
       XNextEvent(display_, &event);
-      if (event.type == eventBase_ + XDamageNotify) changed = true;
+      if (event.type == eventBase_ + XDamageNotify) damaged = true;
     }
-    return changed;
+    if (damaged) XDamageSubtract(display_, damage_, None, None);
+    return damaged;
   }
 
   Display* display_;
+  const PixelReader& pixel_;
   int eventBase_ = 0;
   ::Damage damage_ = 0;
 };
 
-// The same two waits by repeated captures of the pixels around a point.
-class CaptureWatch {
+// The pixel read over and over.
+class PollWatch final : public Watch {
  public:
-  CaptureWatch(Display* display, Window window, int x, int y)
-      : display_(display), window_(window), x_(std::max(0, x - 2)), y_(std::max(0, y - 2)) {
-    last_ = capture();
-  }
+  explicit PollWatch(const PixelReader& pixel) : pixel_(pixel) { pixel_.read(last_); }
 
-  bool waitForChange(double untilMs) {
+  bool waitForChange(unsigned long before, double untilMs) override {
     for (;;) {
-      if (changed()) return true;
+      unsigned long now = 0;
+      if (pixel_.read(now) && now != before) return true;
       if (nowMs() >= untilMs) return false;
     }
   }
 
-  bool waitForQuiet(double quietMs, double maxMs) {
+  bool waitForQuiet(double quietMs, double maxMs) override {
     const double start = nowMs();
     double lastChange = start;
     for (;;) {
-      if (changed()) lastChange = nowMs();
-      const double now = nowMs();
-      if (now - lastChange >= quietMs) return true;
-      if (now - start >= maxMs) return false;
+      unsigned long now = 0;
+      if (pixel_.read(now) && now != last_) {
+        last_ = now;
+        lastChange = nowMs();
+      }
+      const double time = nowMs();
+      if (time - lastChange >= quietMs) return true;
+      if (time - start >= maxMs) return false;
       pollfd none{-1, 0, 0};
       poll(&none, 0, 1);
     }
   }
 
  private:
-  std::vector<unsigned long> capture() {
-    std::vector<unsigned long> pixels;
-    XImage* image = XGetImage(display_, window_, x_, y_, 5, 5, AllPlanes, ZPixmap);
-    if (!image) return pixels;
-    for (int y = 0; y < 5; ++y)
-      for (int x = 0; x < 5; ++x) pixels.push_back(XGetPixel(image, x, y));
-    XDestroyImage(image);
-    return pixels;
-  }
-
-  bool changed() {
-    std::vector<unsigned long> now = capture();
-    if (now == last_) return false;
-    last_ = std::move(now);
-    return true;
-  }
-
-  Display* display_;
-  Window window_;
-  int x_, y_;
-  std::vector<unsigned long> last_;
-};
-
-// Either watch, chosen at run time.
-struct Watch {
-  virtual ~Watch() = default;
-  virtual bool waitForChange(double untilMs) = 0;
-  virtual bool waitForQuiet(double quietMs, double maxMs) = 0;
-};
-template <typename W>
-struct WatchOf final : Watch {
-  template <typename... Args>
-  explicit WatchOf(Args... args) : watch(args...) {}
-  bool waitForChange(double untilMs) override { return watch.waitForChange(untilMs); }
-  bool waitForQuiet(double quietMs, double maxMs) override {
-    return watch.waitForQuiet(quietMs, maxMs);
-  }
-  W watch;
+  const PixelReader& pixel_;
+  unsigned long last_ = 0;
 };
 
 double percentile(std::vector<double> values, double p) {
@@ -244,6 +275,36 @@ double percentile(std::vector<double> values, double p) {
   const auto low = static_cast<std::size_t>(std::floor(rank));
   const std::size_t high = std::min(low + 1, values.size() - 1);
   return values[low] + (values[high] - values[low]) * (rank - static_cast<double>(low));
+}
+
+void drag(Display* display, const Options& o, int rootX, int rootY) {
+  Window child = 0;
+  int endX = 0, endY = 0;
+  XTranslateCoordinates(display, o.window, DefaultRootWindow(display), o.dragX2, o.dragY2, &endX,
+                        &endY, &child);
+  XTestFakeMotionEvent(display, -1, rootX, rootY, CurrentTime);
+  XTestFakeButtonEvent(display, 1, True, CurrentTime);
+  XFlush(display);
+  const double start = nowMs();
+  constexpr double kStepMs = 4.0, kLegMs = 600.0;  // one way in 0.6 s
+  for (double t = 0; t < o.dragMs; t += kStepMs) {
+    const double phase = std::fmod(t, 2 * kLegMs) / kLegMs;
+    const double f = phase <= 1 ? phase : 2 - phase;
+    XTestFakeMotionEvent(display, -1, rootX + static_cast<int>(std::lround(f * (endX - rootX))),
+                         rootY + static_cast<int>(std::lround(f * (endY - rootY))), CurrentTime);
+    XFlush(display);
+    const double wait = start + t + kStepMs - nowMs();
+    if (wait > 0) {
+      pollfd none{-1, 0, 0};
+      poll(&none, 0, static_cast<int>(std::lround(wait)));
+    }
+    while (XPending(display) > 0) {
+      XEvent ignored;
+      XNextEvent(display, &ignored);
+    }
+  }
+  XTestFakeButtonEvent(display, 1, False, CurrentTime);
+  XSync(display, False);
 }
 
 }  // namespace
@@ -276,59 +337,53 @@ int main(int argc, char** argv) {
   XTranslateCoordinates(display, o.window, DefaultRootWindow(display), o.x, o.y, &rootX, &rootY,
                         &child);
   if (o.dragMs > 0) {
-    int endX = 0, endY = 0;
-    XTranslateCoordinates(display, o.window, DefaultRootWindow(display), o.dragX2, o.dragY2, &endX,
-                          &endY, &child);
-    XTestFakeMotionEvent(display, -1, rootX, rootY, CurrentTime);
-    XTestFakeButtonEvent(display, 1, True, CurrentTime);
-    XFlush(display);
-    const double start = nowMs();
-    constexpr double kStepMs = 4.0, kLegMs = 600.0;  // one way in 0.6 s
-    for (double t = 0; t < o.dragMs; t += kStepMs) {
-      const double phase = std::fmod(t, 2 * kLegMs) / kLegMs;
-      const double f = phase <= 1 ? phase : 2 - phase;
-      XTestFakeMotionEvent(display, -1, rootX + static_cast<int>(std::lround(f * (endX - rootX))),
-                           rootY + static_cast<int>(std::lround(f * (endY - rootY))), CurrentTime);
-      XFlush(display);
-      const double wait = start + t + kStepMs - nowMs();
-      if (wait > 0) {
-        pollfd none{-1, 0, 0};
-        poll(&none, 0, static_cast<int>(std::lround(wait)));
-      }
-      while (XPending(display) > 0) {
-        XEvent ignored;
-        XNextEvent(display, &ignored);
-      }
-    }
-    XTestFakeButtonEvent(display, 1, False, CurrentTime);
-    XSync(display, False);
+    drag(display, o, rootX, rootY);
     XCloseDisplay(display);
     return 0;
   }
 
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(display, o.window, &attributes) || o.pixelX >= attributes.width ||
+      o.pixelY >= attributes.height) {
+    std::fprintf(stderr, "latency: pixel %d,%d lies outside window 0x%lx\n", o.pixelX, o.pixelY,
+                 o.window);
+    return 2;
+  }
+  // A pixel that cannot be read (the window went away) reads as no change, not as an end.
+  XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  const PixelReader pixel(display, o.window, o.pixelX, o.pixelY);
+  unsigned long before = 0;
+  if (!pixel.read(before)) {
+    std::fprintf(stderr, "latency: cannot read pixel %d,%d of window 0x%lx\n", o.pixelX, o.pixelY,
+                 o.window);
+    return 2;
+  }
   std::vector<double> times;
   int missed = 0;
   {
     std::unique_ptr<Watch> watch;
-    if (o.capture) {
-      watch = std::make_unique<WatchOf<CaptureWatch>>(display, o.window, o.x, o.y);
+    if (o.poll) {
+      watch = std::make_unique<PollWatch>(pixel);
     } else {
-      watch = std::make_unique<WatchOf<DamageWatch>>(display, o.window);
+      watch = std::make_unique<DamageWatch>(display, o.window, pixel);
     }
-    Watch& damage = *watch;
     XTestFakeMotionEvent(display, -1, rootX, rootY, CurrentTime);
     XFlush(display);
-    damage.waitForQuiet(o.quietMs * 4, 3000);
+    watch->waitForQuiet(o.quietMs * 4, 3000);
 
     const int total = o.warmup + o.samples;
     for (int i = 0; i < total; ++i) {
-      if (!damage.waitForQuiet(o.quietMs, 5000)) {
+      if (!watch->waitForQuiet(o.quietMs, 5000)) {
         std::fprintf(stderr, "latency: %s never became quiet\n", o.name.c_str());
+        return 2;
+      }
+      if (!pixel.read(before)) {
+        std::fprintf(stderr, "latency: %s: the pixel cannot be read any more\n", o.name.c_str());
         return 2;
       }
       const bool useKey = !keys.empty();
       const KeyCode key = useKey ? keys[static_cast<std::size_t>(i) % keys.size()] : 0;
-      const unsigned button = i % 2 == 0 ? 1u : 3u;
+      const unsigned button = o.buttons[static_cast<std::size_t>(i) % o.buttons.size()];
       const double start = nowMs();
       if (useKey) {
         XTestFakeKeyEvent(display, key, True, CurrentTime);
@@ -336,7 +391,7 @@ int main(int argc, char** argv) {
         XTestFakeButtonEvent(display, button, True, CurrentTime);
       }
       XFlush(display);
-      const bool changed = damage.waitForChange(start + o.timeoutMs);
+      const bool changed = watch->waitForChange(before, start + o.timeoutMs);
       const double took = nowMs() - start;
       if (useKey) {
         XTestFakeKeyEvent(display, key, False, CurrentTime);

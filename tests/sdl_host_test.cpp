@@ -1,6 +1,7 @@
 // The window host: SDL key and text events to key strings, the whole-number scale
 // and letterbox, window positions to canvas pixels, the driver range, the palette conversion,
-// and a file dropped on the window.
+// the window events that need a picture and the pace of the pictures, and a file dropped on the
+// window.
 #include "window/sdl_host.h"
 
 #include <SDL.h>
@@ -20,6 +21,7 @@
 #include "window/sdl_beep.h"
 #include "window/sdl_keys.h"
 #include "window/sdl_pointer.h"
+#include "window/sdl_refresh.h"
 #include "window/sdl_view.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -343,6 +345,55 @@ TEST(WindowTexture, CanvasRowsBecomePaletteColoursAtTheTexturePitch) {
   EXPECT_EQ(at(5, 479), 0xFF5555FFu);
   EXPECT_EQ(pixels[640 * 4], 0xEE) << "the row padding is left alone";
   EXPECT_EQ(pixels[static_cast<std::size_t>(pitch) * 480 - 1], 0xEE);
+}
+
+// A window manager hands the focus over with every click it takes first; a whole picture for
+// that would hold up the click's own.
+TEST(WindowRefresh, OnlyEventsThatTouchThePixelsAskForThePictureAgain) {
+  struct Case {
+    const char* name;
+    Uint8 event;
+    bool keeps;
+  };
+  const std::vector<Case> cases = {
+      {"focus gained", SDL_WINDOWEVENT_FOCUS_GAINED, true},
+      {"focus lost", SDL_WINDOWEVENT_FOCUS_LOST, true},
+      {"offered the focus", SDL_WINDOWEVENT_TAKE_FOCUS, true},
+      {"pointer in", SDL_WINDOWEVENT_ENTER, true},
+      {"pointer out", SDL_WINDOWEVENT_LEAVE, true},
+      {"moved", SDL_WINDOWEVENT_MOVED, true},
+      {"close asked", SDL_WINDOWEVENT_CLOSE, true},
+      {"exposed", SDL_WINDOWEVENT_EXPOSED, false},
+      {"shown", SDL_WINDOWEVENT_SHOWN, false},
+      {"resized", SDL_WINDOWEVENT_RESIZED, false},
+      {"size changed", SDL_WINDOWEVENT_SIZE_CHANGED, false},
+      {"restored", SDL_WINDOWEVENT_RESTORED, false},
+      {"maximized", SDL_WINDOWEVENT_MAXIMIZED, false},
+      {"an event SDL may add later", 200, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(windowEventKeepsPicture(c.event), c.keeps) << c.name;
+}
+
+TEST(WindowRefresh, PicturesComeOnceARefreshAndARepaintHoldsUpNoNewPicture) {
+  constexpr double kRefresh = 1.0 / 60;
+  PictureBeat beat(kRefresh);
+  EXPECT_LE(beat.dueAt(Picture::New), 0.0) << "the first picture at once";
+  EXPECT_LE(beat.dueAt(Picture::Repaint), 0.0);
+
+  // Painting: each new picture a refresh after the last.
+  beat.shownAt(10.0, Picture::New);
+  EXPECT_DOUBLE_EQ(beat.dueAt(Picture::New), 10.0 + kRefresh);
+  EXPECT_DOUBLE_EQ(beat.dueAt(Picture::Repaint), 10.0 + kRefresh);
+
+  // The window manager raises the window (a repaint) and the click comes 1 ms later: its
+  // picture is due a refresh after the last new one, long past, not a refresh after the repaint.
+  beat.shownAt(20.0, Picture::Repaint);
+  EXPECT_DOUBLE_EQ(beat.dueAt(Picture::New), 10.0 + kRefresh);
+  EXPECT_DOUBLE_EQ(beat.dueAt(Picture::Repaint), 20.0 + kRefresh) << "repaints keep the pace";
+
+  beat.shownAt(20.001, Picture::New);
+  EXPECT_DOUBLE_EQ(beat.dueAt(Picture::New), 20.001 + kRefresh);
+  EXPECT_DOUBLE_EQ(beat.dueAt(Picture::Repaint), 20.001 + kRefresh);
 }
 
 TEST(WindowBell, SquareWaveIsShortQuietAndStartsWithoutAClick) {

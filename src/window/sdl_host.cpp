@@ -24,6 +24,7 @@
 #include "window/sdl_keys.h"
 #include "window/sdl_pointer.h"
 #include "window/sdl_present.h"
+#include "window/sdl_refresh.h"
 #include "window/sdl_scale.h"
 #include "window/sdl_start_watch.h"
 #include "window/sdl_view.h"
@@ -39,14 +40,10 @@ constexpr int kDefaultRefreshRate = 60;
 class SdlHost final : public PacedHost {
  public:
   SdlHost(SDL_Window* window, std::unique_ptr<Presenter> presenter, double rate)
-      : PacedHost(rate), window_(window), presenter_(std::move(presenter)) {
-    SDL_DisplayMode mode;
-    const int display = SDL_GetWindowDisplayIndex(window_);
-    int refresh = kDefaultRefreshRate;
-    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
-      refresh = mode.refresh_rate;
-    refreshPeriod_ = 1.0 / refresh;
-  }
+      : PacedHost(rate),
+        window_(window),
+        presenter_(std::move(presenter)),
+        pictures_(1.0 / refreshRate(window)) {}
 
   std::optional<std::filesystem::path> takeDroppedFile() override {
     if (dropped_.empty()) return std::nullopt;
@@ -68,8 +65,11 @@ class SdlHost final : public PacedHost {
   void handleWaitingEvents() override { pumpEvents(0.0); }
   void sleepUntilEvent(double seconds) override { pumpEvents(seconds); }
 
-  // The picture at once when the last one is at least a display refresh old, else at that age.
-  double lookDueAt() const override { return lastPresentAt_ + refreshPeriod_; }
+  // The picture at once when the last one is at least a display refresh old, else at that age;
+  // a repaint the window asked for does not count against the editor's next picture.
+  double lookDueAt() const override {
+    return pictures_.dueAt(presentForced() ? Picture::Repaint : Picture::New);
+  }
   void lookAtCanvas(double time) override { presentIfChanged(time); }
 
   void ringBell() override { beeper_.beep(); }
@@ -121,6 +121,14 @@ class SdlHost final : public PacedHost {
     throw ProgramEnd{0};
   }
 
+  static int refreshRate(SDL_Window* window) {
+    SDL_DisplayMode mode;
+    const int display = SDL_GetWindowDisplayIndex(window);
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+      return mode.refresh_rate;
+    return kDefaultRefreshRate;
+  }
+
   void handle(const SDL_Event& event) {
     countEvent();
     switch (event.type) {
@@ -128,7 +136,9 @@ class SdlHost final : public PacedHost {
         throw ProgramEnd{0};  // the close button ends the editor as "Ende" does
       case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) pointer().releaseAll();
-        forcePresent();
+        // A whole picture now for a focus event would hold up the picture of the click the
+        // window manager sends right after it.
+        if (!windowEventKeepsPicture(event.window.event)) forcePresent();
         break;
       case SDL_RENDER_TARGETS_RESET:
       case SDL_RENDER_DEVICE_RESET:
@@ -187,26 +197,26 @@ class SdlHost final : public PacedHost {
     if (!canvas()) return;
     const Canvas& shown = *canvas();
     const bool whole = presentForced() || !shownCanvas_.sameShape(shown);
+    Picture picture = Picture::New;
     if (whole) {
       changed_.clear();
+      if (shownCanvas_.sameAs(shown)) picture = Picture::Repaint;
     } else {
       changed_ = changedRects(shownCanvas_.pixels(), shown.pixels(), shown.width(), shown.height());
       if (changed_.empty()) return;  // what is shown already
     }
+    pictures_.shownAt(time, picture);
     if (!presenter_->show(shown, changed_, whole)) {
       forcePresent();  // tried again, whole, at the next refresh
-      lastPresentAt_ = time;
       return;
     }
     shownCanvas_.remember(shown);
     clearForcePresent();
-    lastPresentAt_ = time;
   }
 
   SDL_Window* window_;
   std::unique_ptr<Presenter> presenter_;
-  double refreshPeriod_ = 1.0 / kDefaultRefreshRate;
-  double lastPresentAt_ = -1e9;
+  PictureBeat pictures_;
 
   int windowedWidth_ = 0, windowedHeight_ = 0;  // the size before full screen
 
