@@ -8,6 +8,7 @@
 
 #include "core/comfort.h"
 #include "core/editor_state.h"
+#include "core/history.h"
 #include "platform/canvas.h"
 #include "platform/host.h"
 #include "platform/random.h"
