@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/editor.h"
+#include "core/state_dump.h"
 #include "platform/font.h"
 #include "screen/chrome.h"
 #include "screen/grid.h"

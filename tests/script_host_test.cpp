@@ -11,6 +11,7 @@
 
 #include "convert/png_image.h"
 #include "core/editor.h"
+#include "core/read_line.h"
 #include "platform/canvas.h"
 #include "session/loop.h"
 #include "support/no_handlers.h"

@@ -82,14 +82,4 @@ struct Editor {
   [[noreturn]] void endProgram(int status) { throw ProgramEnd{status}; }
 };
 
-// Prints the prompt at the cursor and reads a line with echo in the text colour; Enter ends it.
-// Backspace removes the last typed character and blanks its cell; other control and extended
-// keys are ignored. Returns code page 437 text.
-std::string readLine(Editor& editor, std::string_view promptCp437);
-// The same, but Esc ends it too and gives nothing: the line is cancelled.
-std::optional<std::string> readCancellableLine(Editor& editor, std::string_view promptCp437);
-
-// The `name value` lines of the state, one per field.
-std::string describeState(const Editor& editor);
-
 }  // namespace vgasprite

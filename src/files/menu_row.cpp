@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "core/read_line.h"
 #include "files/file_error_causes.h"
 #include "files/file_list.h"
 #include "files/strip_load_save.h"
