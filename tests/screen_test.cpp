@@ -11,6 +11,7 @@
 #include "core/editor.h"
 #include "core/state_dump.h"
 #include "platform/font.h"
+#include "screen/buttons.h"
 #include "screen/chrome.h"
 #include "screen/grid.h"
 #include "screen/pointer.h"

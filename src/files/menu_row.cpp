@@ -9,7 +9,7 @@
 #include "files/strip_load_save.h"
 #include "platform/cp437.h"
 #include "platform/draw.h"
-#include "screen/chrome.h"
+#include "screen/buttons.h"
 #include "screen/grid.h"
 #include "screen/pointer.h"
 #include "screen/status.h"

@@ -6,7 +6,7 @@
 
 #include "files/file_error_causes.h"
 #include "platform/cp437.h"
-#include "screen/chrome.h"
+#include "screen/buttons.h"
 #include "screen/grid.h"
 
 namespace vgasprite {
