@@ -6,7 +6,7 @@
 
 #include "core/editor.h"
 #include "editing/painting.h"
-#include "editing/shapes.h"
+#include "editing/shape_tools.h"
 #include "editing/transforms.h"
 #include "platform/null_host.h"
 #include "screen/grid.h"

@@ -7,8 +7,9 @@
 
 #include "bench_support.h"
 #include "core/editor.h"
-#include "files/commands.h"
+#include "files/menu_row.h"
 #include "files/strip_file.h"
+#include "files/strip_load_save.h"
 #include "platform/null_host.h"
 #include "screen/grid.h"
 #include "session/loop.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/editor.h"
-#include "files/commands.h"
+#include "files/menu_row.h"
 #include "files/strip_file.h"
 #include "platform/null_host.h"
 #include "screen/pointer.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "script/script_host.h"
+#include "script/script_host_parser.h"
 
 namespace vgasprite::fuzz {
 

@@ -12,6 +12,7 @@
 #include "animation/range_controls.h"
 #include "animation/shift.h"
 #include "core/editor.h"
+#include "core/state_dump.h"
 #include "platform/cp437.h"
 #include "screen/grid.h"
 #include "screen/pointer.h"

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "core/editor.h"
+#include "core/read_line.h"
+#include "core/state_dump.h"
 #include "screen/chrome.h"
 #include "screen/preview_noise.h"
 #include "session/loop.h"

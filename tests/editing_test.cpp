@@ -15,7 +15,7 @@
 #include "core/editor.h"
 #include "editing/painting.h"
 #include "editing/palette.h"
-#include "editing/shapes.h"
+#include "editing/shape_tools.h"
 #include "editing/tool_buttons.h"
 #include "editing/transforms.h"
 #include "platform/draw.h"

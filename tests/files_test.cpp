@@ -10,8 +10,11 @@
 #include <vector>
 
 #include "core/editor.h"
-#include "files/commands.h"
+#include "files/file_list.h"
+#include "files/help_pager.h"
+#include "files/menu_row.h"
 #include "files/strip_file.h"
+#include "files/strip_load_save.h"
 #include "platform/cp437.h"
 #include "screen/grid.h"
 #include "screen/pointer.h"

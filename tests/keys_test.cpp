@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/editor.h"
+#include "core/state_dump.h"
 #include "keys/frame_copies.h"
 #include "keys/key_commands.h"
 #include "screen/grid.h"

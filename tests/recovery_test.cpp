@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "core/editor.h"
-#include "files/commands.h"
 #include "files/strip_file.h"
+#include "files/strip_load_save.h"
 #include "platform/safe_file/held_file.h"
 #include "platform/safe_file/state_folder.h"
 #include "session/loop.h"

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "core/editor.h"
+#include "core/state_dump.h"
 #include "platform/font.h"
+#include "screen/buttons.h"
 #include "screen/chrome.h"
 #include "screen/grid.h"
 #include "screen/pointer.h"

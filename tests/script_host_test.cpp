@@ -11,7 +11,9 @@
 
 #include "convert/png_image.h"
 #include "core/editor.h"
+#include "core/read_line.h"
 #include "platform/canvas.h"
+#include "script/script_host_parser.h"
 #include "session/loop.h"
 #include "support/no_handlers.h"
 #include "support/reference_screen.h"

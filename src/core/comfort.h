@@ -1,13 +1,11 @@
 // The editor's two modes and what comfort mode remembers between passes: the press of each
-// button, the stroke on the grid and the undo history. None of it is part of `state` outputs.
+// button and the stroke on the grid (its undo history: core/history.h). None of it is part of
+// `state` outputs.
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <string_view>
-#include <vector>
 
 #include "core/editor_state.h"
 
@@ -53,34 +51,6 @@ struct PressState {
   // A right click completed a shape: the right button erases again after its release.
   bool rightCompletedShape = false;
   bool operator==(const PressState&) const = default;
-};
-
-// One frame's cells 1..30 as colour indices, column by column.
-using FrameImage = std::array<std::uint8_t, kFrameSize * kFrameSize>;
-
-// One undoable change: the frames it changed, before and after.
-struct HistoryStep {
-  struct Frame {
-    std::int16_t frame = 0;
-    FrameImage before{}, after{};
-  };
-  std::vector<Frame> frames;
-  std::int16_t currentBefore = 1, currentAfter = 1;
-};
-
-inline constexpr std::size_t kHistorySteps = 1000;
-
-struct FrameHistory {
-  std::deque<HistoryStep> undo;   // oldest first, at most kHistorySteps
-  std::vector<HistoryStep> redo;  // the step undone last at the back
-  // Frames 1..10 and the current frame as of the latest step; empty until the first pass.
-  bool hasBaseline = false;
-  std::array<FrameImage, kSpriteFrames> baseline{};
-  std::int16_t baselineCurrent = 1;
-  // The seven shape tools' flags as of the latest step, and whether that step anchored a shape:
-  // the click that anchors a shape and the one that completes it make one step together.
-  std::array<std::int16_t, 7> baselineShapeTools{};
-  bool latestStepAnchored = false;
 };
 
 // Whether a left-button widget acts in this pass: in classic mode whenever the pointer is over

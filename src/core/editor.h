@@ -8,6 +8,7 @@
 
 #include "core/comfort.h"
 #include "core/editor_state.h"
+#include "core/history.h"
 #include "platform/canvas.h"
 #include "platform/host.h"
 #include "platform/random.h"
@@ -80,15 +81,5 @@ struct Editor {
   // Ends the program at once with the status; unwinds every loop up to runEditor.
   [[noreturn]] void endProgram(int status) { throw ProgramEnd{status}; }
 };
-
-// Prints the prompt at the cursor and reads a line with echo in the text colour; Enter ends it.
-// Backspace removes the last typed character and blanks its cell; other control and extended
-// keys are ignored. Returns code page 437 text.
-std::string readLine(Editor& editor, std::string_view promptCp437);
-// The same, but Esc ends it too and gives nothing: the line is cancelled.
-std::optional<std::string> readCancellableLine(Editor& editor, std::string_view promptCp437);
-
-// The `name value` lines of the state, one per field.
-std::string describeState(const Editor& editor);
 
 }  // namespace vgasprite

@@ -1,4 +1,6 @@
 // The prompt line: echo at the text cursor, Backspace corrects, Enter ends, Esc may cancel.
+#include "core/read_line.h"
+
 #include "core/editor.h"
 #include "platform/key_codes.h"
 

@@ -1,4 +1,6 @@
 // The editor state as `name value` lines, for the script host and the tests.
+#include "core/state_dump.h"
+
 #include <cmath>
 #include <cstdint>
 #include <sstream>

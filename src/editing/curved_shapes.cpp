@@ -1,9 +1,10 @@
 // Circle, ellipse and their filled forms: angle sweeps around the anchor in single precision.
+#include "editing/curved_shapes.h"
+
 #include <cmath>
 #include <cstdlib>
 
 #include "core/editor.h"
-#include "editing/shape_drawing.h"
 #include "screen/grid.h"
 
 namespace vgasprite {

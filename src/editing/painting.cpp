@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/editor.h"
-#include "editing/shapes.h"
+#include "editing/shape_tools.h"
 #include "screen/grid.h"
 #include "screen/pointer.h"
 

@@ -2,7 +2,7 @@
 #include "editing/palette.h"
 
 #include "core/editor.h"
-#include "screen/chrome.h"
+#include "screen/buttons.h"
 #include "screen/grid.h"
 
 namespace vgasprite {

@@ -1,9 +1,11 @@
 // The tool orders of anchoring and completion, and the one anchor all tools share.
+#include "editing/shape_tools.h"
+
 #include <cstdint>
 
 #include "core/editor.h"
-#include "editing/shape_drawing.h"
-#include "editing/shapes.h"
+#include "editing/curved_shapes.h"
+#include "editing/straight_shapes.h"
 #include "screen/pointer.h"
 
 namespace vgasprite {

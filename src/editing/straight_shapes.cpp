@@ -1,8 +1,9 @@
 // Box, filled box and line: runs written into the frame store, and the 43-step line.
+#include "editing/straight_shapes.h"
+
 #include <cmath>
 
 #include "core/editor.h"
-#include "editing/shape_drawing.h"
 #include "screen/grid.h"
 
 namespace vgasprite {

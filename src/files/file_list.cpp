@@ -1,8 +1,9 @@
 // The list of ".qba" files in the info panel, read straight from the editor's folder.
+#include "files/file_list.h"
+
 #include <algorithm>
 #include <system_error>
 
-#include "files/commands.h"
 #include "platform/cp437.h"
 
 namespace vgasprite {

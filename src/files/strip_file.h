@@ -1,5 +1,5 @@
 // The ".qba" strip file: its byte layout, the check of a whole file before anything is touched,
-// the pure encode and decode over a scratch screen, and the file reads and atomic writes.
+// the pure encode and decode over a scratch screen, and the capped read of a file.
 //
 // Usage: to save frames, `stripFileFromFrames(frames)` gives the 12,007 bytes and
 // `writeFile(path, bytes)` stores them. To load, `readStripFileBytes(path)` reads the
@@ -112,10 +112,7 @@ StripCheck framesFromStripFile(std::span<const std::uint8_t> fileBytes, FrameSto
 // The path of a typed name (code page 437 bytes): converted to UTF-8, ".qba" always appended.
 std::filesystem::path stripFilePath(std::string_view typedNameCp437);
 
-// --- Reading and writing files ------------------------------------------------------------
-
-// A short German cause for the editor's info panel, UTF-8 ("Ordner fehlt", "Datenträger voll").
-std::string germanCause(const FileResult& result);
+// --- Reading a file -----------------------------------------------------------------------
 
 // Reads a strip file: at most the 16,007 bytes a strip file can use; the rest is not read.
 inline ReadResult readStripFileBytes(const std::filesystem::path& path) {

@@ -3,7 +3,6 @@
 
 #include "core/editor.h"
 #include "platform/draw.h"
-#include "screen/chrome.h"
 
 namespace vgasprite {
 

@@ -1,11 +1,24 @@
-// The faces and icons of the chrome's buttons, one drawing per widget (used by the chrome).
+// Button faces, bevels and icons of the editor screen, one drawing per widget, the colour
+// swatch and the blank info panel (drawn by the chrome and again by the steps that change them).
 #pragma once
 
 #include "core/editor_state.h"
 
 namespace vgasprite {
 
+class Canvas;
 struct Editor;
+
+// A bevel: the box in `inner`, one pixel outside it in `middle`, two outside in `outer`.
+void drawBevel(Canvas& canvas, int x1, int y1, int x2, int y2, int inner, int middle, int outer);
+// The bevel around a face box: its outline in 15, one pixel outside in 7, two outside in 8.
+void drawButtonFrame(Editor& editor, int x1, int y1, int x2, int y2);
+
+// Blanks the information panel for a file command's text.
+void clearInfoPanel(Canvas& canvas);
+
+// The current colour's box: the face in currentColour, then its bevel.
+void drawColourSwatch(Editor& editor);
 
 // The face box (cx - 10, cy - 10)-(cx + 10, cy + 10) filled in the colour, then its bevel.
 void drawButtonFace(Editor& editor, WidgetCentre centre, int colour);

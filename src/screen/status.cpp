@@ -3,7 +3,7 @@
 
 #include "core/editor.h"
 #include "platform/draw.h"
-#include "screen/chrome.h"
+#include "screen/buttons.h"
 #include "screen/pointer.h"
 
 namespace vgasprite {

@@ -14,6 +14,7 @@
 #include "platform/pointer_tracker.h"
 #include "platform/safe_file/input_file.h"
 #include "script/script_host_outputs.h"
+#include "script/script_host_parser.h"
 #include "session/loop.h"
 
 namespace vgasprite {

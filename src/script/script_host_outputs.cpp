@@ -5,6 +5,7 @@
 
 #include "convert/png_image.h"
 #include "core/editor.h"
+#include "core/state_dump.h"
 
 namespace vgasprite {
 

@@ -1,4 +1,6 @@
 // Reading a script into commands, so that every line is checked before the editor starts.
+#include "script/script_host_parser.h"
+
 #include <array>
 #include <charconv>
 #include <optional>
@@ -7,7 +9,6 @@
 #include "platform/cp437.h"
 #include "platform/key_codes.h"
 #include "platform/safe_file/file_result.h"
-#include "script/script_host.h"
 
 namespace vgasprite {
 

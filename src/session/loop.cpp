@@ -5,7 +5,8 @@
 #include <memory>
 #include <system_error>
 
-#include "editing/history.h"
+#include "core/history.h"
+#include "keys/history_keys.h"
 #include "platform/cp437.h"
 #include "screen/preview_noise.h"
 #include "session/idle_watch.h"
@@ -18,14 +19,6 @@ namespace {
 
 void setMouseRange(Editor& editor) {
   editor.host.mouseSetRange(kMouseRangeX1, kMouseRangeY1, kMouseRangeX2, kMouseRangeY2);
-}
-
-// Comfort mode's own keys, after the key commands: undo and redo of the frame history.
-void runHistoryKeys(Editor& editor) {
-  if (!editor.comfort()) return;
-  if (editor.state.lastKey == kUndoKey) undoFrameChange(editor);
-  if (editor.state.lastKey == kRedoKey) redoFrameChange(editor);
-  commitFrameChanges(editor);
 }
 
 // The steps of one pass after the host's tick.

@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "core/editor.h"
-#include "files/commands.h"
 #include "files/strip_file.h"
 #include "platform/cp437.h"
 #include "platform/paced_host.h"

@@ -1,10 +1,15 @@
 // The menu row: its hit zones and highlight, and the New, Load, Save and Quit commands.
+#include "files/menu_row.h"
+
 #include <utility>
 
-#include "files/commands.h"
+#include "core/read_line.h"
+#include "files/file_error_causes.h"
+#include "files/file_list.h"
+#include "files/strip_load_save.h"
 #include "platform/cp437.h"
 #include "platform/draw.h"
-#include "screen/chrome.h"
+#include "screen/buttons.h"
 #include "screen/grid.h"
 #include "screen/pointer.h"
 #include "screen/status.h"

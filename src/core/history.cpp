@@ -1,11 +1,9 @@
 // Undo and redo over frame snapshots: a step keeps only the frames that changed.
-#include "editing/history.h"
+#include "core/history.h"
 
 #include <algorithm>
 
 #include "core/editor.h"
-#include "screen/grid.h"
-#include "screen/pointer.h"
 
 namespace vgasprite {
 
@@ -86,16 +84,10 @@ int frameToShow(const HistoryStep& step, bool undone) {
   return undone ? step.currentBefore : step.currentAfter;
 }
 
-void showStep(Editor& editor, const HistoryStep& step, bool undone) {
+void putBack(Editor& editor, const HistoryStep& step, bool undone) {
   for (const HistoryStep::Frame& frame : step.frames)
     writeImage(editor.frames, frame.frame, undone ? frame.before : frame.after);
-  hidePointer(editor);
   editor.state.currentFrame = static_cast<std::int16_t>(frameToShow(step, undone));
-  markCurrentThumbnail(editor);
-  markedFrameBall(editor);
-  for (const HistoryStep::Frame& frame : step.frames) redrawThumbnail(editor, frame.frame);
-  drawGridCells(editor);
-  showPointer(editor);
   takeBaseline(editor);
 }
 
@@ -154,28 +146,30 @@ void commitFrameChanges(Editor& editor) {
   takeBaseline(editor, now);
 }
 
-void undoFrameChange(Editor& editor) {
-  if (!editor.comfort()) return;
+const HistoryStep* undoFrameChange(Editor& editor) {
+  if (!editor.comfort()) return nullptr;
   commitFrameChanges(editor);
   FrameHistory& h = editor.history;
-  if (h.undo.empty()) return;
+  if (h.undo.empty()) return nullptr;
   HistoryStep step = std::move(h.undo.back());
   h.undo.pop_back();
   h.latestStepAnchored = false;
-  showStep(editor, step, true);
+  putBack(editor, step, true);
   h.redo.push_back(std::move(step));
+  return &h.redo.back();
 }
 
-void redoFrameChange(Editor& editor) {
-  if (!editor.comfort()) return;
+const HistoryStep* redoFrameChange(Editor& editor) {
+  if (!editor.comfort()) return nullptr;
   commitFrameChanges(editor);
   FrameHistory& h = editor.history;
-  if (h.redo.empty()) return;
+  if (h.redo.empty()) return nullptr;
   HistoryStep step = std::move(h.redo.back());
   h.redo.pop_back();
   h.latestStepAnchored = false;
-  showStep(editor, step, false);
+  putBack(editor, step, false);
   h.undo.push_back(std::move(step));
+  return &h.undo.back();
 }
 
 }  // namespace vgasprite

@@ -1,11 +1,13 @@
 // The strip file on the editor's screen: capture and write, check, paste and read back, and the
 // message a failure leaves in the info panel.
+#include "files/strip_load_save.h"
+
 #include <algorithm>
 
-#include "files/commands.h"
+#include "files/file_error_causes.h"
 #include "platform/cp437.h"
 #include "platform/safe_file/state_folder.h"
-#include "screen/chrome.h"
+#include "screen/buttons.h"
 #include "screen/grid.h"
 
 namespace vgasprite {

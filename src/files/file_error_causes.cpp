@@ -1,7 +1,7 @@
 // The German causes of file errors for the editor's info panel.
-#include <cerrno>
+#include "files/file_error_causes.h"
 
-#include "files/strip_file.h"
+#include <cerrno>
 
 namespace vgasprite {
 

@@ -1,9 +1,11 @@
-// The help screen: the help text shown page by page by the editor itself.
+// The help button and the help screen: the help text shown page by page by the editor itself.
+#include "files/help_pager.h"
+
 #include <system_error>
 
-#include "files/commands.h"
 #include "platform/cp437.h"
 #include "platform/key_codes.h"
+#include "platform/safe_file/input_file.h"
 
 namespace vgasprite {
 
