@@ -40,10 +40,14 @@ constexpr int kDefaultRefreshRate = 60;
 class SdlHost final : public PacedHost {
  public:
   SdlHost(SDL_Window* window, std::unique_ptr<Presenter> presenter, double rate)
-      : PacedHost(rate),
-        window_(window),
-        presenter_(std::move(presenter)),
-        pictures_(1.0 / refreshRate(window)) {}
+      : PacedHost(rate), window_(window), presenter_(std::move(presenter)) {
+    SDL_DisplayMode mode;
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    int refresh = kDefaultRefreshRate;
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+      refresh = mode.refresh_rate;
+    pictures_ = PictureBeat(1.0 / refresh);
+  }
 
   std::optional<std::filesystem::path> takeDroppedFile() override {
     if (dropped_.empty()) return std::nullopt;
@@ -119,14 +123,6 @@ class SdlHost final : public PacedHost {
       throw ProgramEnd{1};
     }
     throw ProgramEnd{0};
-  }
-
-  static int refreshRate(SDL_Window* window) {
-    SDL_DisplayMode mode;
-    const int display = SDL_GetWindowDisplayIndex(window);
-    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
-      return mode.refresh_rate;
-    return kDefaultRefreshRate;
   }
 
   void handle(const SDL_Event& event) {
@@ -216,7 +212,7 @@ class SdlHost final : public PacedHost {
 
   SDL_Window* window_;
   std::unique_ptr<Presenter> presenter_;
-  PictureBeat pictures_;
+  PictureBeat pictures_{1.0 / kDefaultRefreshRate};
 
   int windowedWidth_ = 0, windowedHeight_ = 0;  // the size before full screen
 
