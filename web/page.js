@@ -37,14 +37,25 @@
   function showNotice(id, text, buttons) {
     var line = notice(id);
     line.querySelector(".notice-text").textContent = text;
-    Array.from(line.querySelectorAll("button")).forEach(function (b) { b.remove(); });
+    // A button the line keeps stays the same element: a click on it while the line is said again
+    // (each failing write says it) still lands.
+    var wanted = (buttons || []).map(function (button) { return button.id; });
+    var kept = Array.from(line.querySelectorAll("button")).filter(function (b) {
+      if (wanted.indexOf(b.id) >= 0) return true;
+      b.remove();
+      return false;
+    });
     (buttons || []).forEach(function (button) {
-      var b = document.createElement("button");
-      b.type = "button";
-      b.id = button.id;
+      var b = kept.find(function (k) { return k.id === button.id; });
+      if (!b) {
+        b = document.createElement("button");
+        b.type = "button";
+        b.id = button.id;
+        b.addEventListener("click", function () { b.vgaspriteAct(); });
+        line.appendChild(b);
+      }
       b.textContent = button.text;
-      b.addEventListener("click", button.act);
-      line.appendChild(b);
+      b.vgaspriteAct = button.act;
     });
     line.hidden = false;
     fit();

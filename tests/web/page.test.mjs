@@ -888,7 +888,8 @@ const storageFaults = [
           // is QuotaExceededError, after the requests were taken.
           Object.defineProperty(tx, "error", {
             value: new DOMException("the quota is exceeded", "QuotaExceededError") });
-          setTimeout(() => tx.abort(), 0);
+          // Before the commit can start: a timer could come after a quick commit.
+          queueMicrotask(() => tx.abort());
         }
         return tx;
       };
@@ -957,7 +958,8 @@ describe("a storage that does not keep what is written", () => {
       assert.ok(await page.paints(156, 156), "the editor takes no input once the storage fails");
       assert.ok(await page.file("kept.qba"), "Save did not write the folder");
       // The frames as they are now, unsaved, from the line's own button: what Save writes.
-      await page.page.click("#download-frames");
+      await page.page.waitForSelector("#storage #download-frames", { visible: true, timeout: 5000 });
+      await page.page.click("#storage #download-frames");
       const frames = await take("unsaved.qba");
       await page.save("after");
       await sleep(200);
