@@ -30,6 +30,9 @@ else
   [ -z "$(ls -A "$target")" ] || { echo "fresh_machine: $target is not empty" >&2; exit 2; }
 fi
 target=$(cd "$target" && pwd)
+# The folder is the system's root: every user must be able to enter it, as on a real machine
+# (mktemp makes it private, and the tests that run as an unprivileged user then find nothing).
+chmod 755 "$target"
 
 # The Debian mirror of this machine's apt sources (one-line or deb822 form), else Debian's own.
 mirror() {  # SUITE-PATTERN
