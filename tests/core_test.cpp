@@ -33,10 +33,11 @@ struct RecordingHost : TestHost {
                     std::to_string(x2) + " " + std::to_string(y2));
     TestHost::mouseSetRange(x1, y1, x2, y2);
   }
-  void tick() override {
-    calls.push_back("tick");
-    TestHost::tick();
+  void takeInput() override {
+    calls.push_back("takeInput");
+    TestHost::takeInput();
   }
+  void present() override { calls.push_back("present"); }
   std::string readKey() override {
     calls.push_back("readKey");
     return TestHost::readKey();
@@ -72,7 +73,7 @@ TEST(StartUp, ResetsTheDriverTwiceThenSetsItsRange) {
   EXPECT_EQ(runEditor(editor), 0);
   EXPECT_EQ(host.calls,
             (std::vector<std::string>{"mouseReset", "mouseReset", "mouseSetRange 0 0 630 478",
-                                      "tick", "editorEnded 0"}));
+                                      "takeInput", "editorEnded 0"}));
 }
 
 TEST(StartUp, WithoutAMouseOnlyTheMessageIsShown) {
@@ -158,7 +159,7 @@ struct LoggingHandlers : PassHandlers {
 struct PassOrderCase {
   const char* name;
   bool left, right, running;
-  std::vector<std::string> pass;  // after the tick and the key read
+  std::vector<std::string> pass;  // after the input and the key read
 };
 
 TEST(Pass, StepsRunInTheirOrderAndOnlyForTheirButtons) {
@@ -191,9 +192,13 @@ TEST(Pass, StepsRunInTheirOrderAndOnlyForTheirButtons) {
     std::vector<std::string> expected = {"fullRedraw", "markerRow"};
     expected.insert(expected.end(), c.pass.begin(), c.pass.end());
     EXPECT_EQ(handlers.log, expected) << c.name;
-    // The host sees the tick before everything and the key read between steps 1 and 3.
+    // The host delivers the input before everything, the key read comes between steps 1 and 3,
+    // and the canvas is shown after the last step, before the next pass's input.
     EXPECT_EQ(std::vector<std::string>(host.calls.begin() + 3, host.calls.begin() + 5),
-              (std::vector<std::string>{"tick", "readKey"}))
+              (std::vector<std::string>{"takeInput", "readKey"}))
+        << c.name;
+    EXPECT_EQ(std::vector<std::string>(host.calls.end() - 3, host.calls.end()),
+              (std::vector<std::string>{"present", "takeInput", "editorEnded 0"}))
         << c.name;
     EXPECT_EQ(host.calls.back(), "editorEnded 0") << c.name;
   }

@@ -55,14 +55,17 @@ PassOutcome passSteps(Editor& editor, PassHandlers& handlers) {
 }  // namespace
 
 PassOutcome pollOnce(Editor& editor, PassHandlers& handlers) {
-  // The tick first: what the last pass drew is shown before the journal copies its frames
-  // (the page copies them at once, in the pass).
-  editor.host.tick();
+  // 1. The input: the host waits for the pass's beat and takes what came meanwhile.
+  editor.host.takeInput();
   editor.frameListener->passStarting(editor);
   beginHistoryPass(editor);
+  // 2. The handlers, in the pass's order.
   const PassOutcome outcome = passSteps(editor, handlers);
   // A change of the pass is one step of the history, unless a stroke on the grid goes on.
   endHistoryPass(editor);
+  // 3. The canvas shown, before the journal copies the pass's frames at the next pass (the page
+  // copies them at once, in the pass).
+  editor.host.present();
   return outcome;
 }
 
