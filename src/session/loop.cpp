@@ -82,6 +82,7 @@ KeyLoopExit keyLoop(Editor& editor, PassHandlers& handlers) {
     } while (editor.state.lastKey.empty());
     const KeyOutcome outcome = handlers.runKeyCommands(editor);
     runHistoryKeys(editor);
+    editor.host.present();  // what the key drew, shown as a pass's drawing is
     if (outcome == KeyOutcome::Playback) return KeyLoopExit::Playback;
   }
 }
