@@ -9,6 +9,7 @@
 #include "core/editor.h"
 #include "core/read_line.h"
 #include "core/state_dump.h"
+#include "platform/key_codes.h"
 #include "screen/chrome.h"
 #include "screen/preview_noise.h"
 #include "session/loop.h"
@@ -202,6 +203,17 @@ TEST(Pass, StepsRunInTheirOrderAndOnlyForTheirButtons) {
         << c.name;
     EXPECT_EQ(host.calls.back(), "editorEnded 0") << c.name;
   }
+}
+
+TEST(Pass, WhatAKeyDrewIsShownBeforeTheNextPassTakesItsInput) {
+  RecordingHost host;
+  host.passLimit = 1;
+  host.pressKey(kRightArrowKey);  // moves the marked frame's ball
+  Editor editor(host);
+  runEditor(editor);
+  // The pass reads the key and shows what it drew; the key commands draw and show again.
+  EXPECT_EQ(std::vector<std::string>(host.calls.end() - 4, host.calls.end()),
+            (std::vector<std::string>{"present", "present", "takeInput", "editorEnded 0"}));
 }
 
 TEST(Pass, MarkerRowSeesTheButtonsOfThePassBefore) {

@@ -21,7 +21,7 @@ void setMouseRange(Editor& editor) {
   editor.host.mouseSetRange(kMouseRangeX1, kMouseRangeY1, kMouseRangeX2, kMouseRangeY2);
 }
 
-// The steps of one pass after the host's tick.
+// The handlers of one pass, between the host delivering its input and showing the canvas.
 PassOutcome passSteps(Editor& editor, PassHandlers& handlers) {
   EditorState& s = editor.state;
   handlers.handleMarkerRow(editor);
