@@ -18,8 +18,10 @@ git ls-files -z -- 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp'
   xargs -0 "$format" --dry-run --Werror
 
 # The build compiles with g++, whose -Wconversion leaves out sign conversions; clang's does not.
-# The page's host compiles only with emscripten, so it has no native compile commands.
-git ls-files -z -- 'src/*.cpp' ':!src/web/web_host.cpp' ':!src/web/web_main.cpp' |
+# The page's host and calls compile only with emscripten, so they have no native compile
+# commands.
+git ls-files -z -- 'src/*.cpp' ':!src/web/web_host.cpp' ':!src/web/page_calls.cpp' \
+  ':!src/web/web_main.cpp' |
   xargs -0 -n 4 -P "$(nproc)" "$tidy" -p "$build" --quiet --extra-arg=-Wno-sign-conversion \
     --warnings-as-errors='*' 2>/dev/null
 echo "lint: clean"

@@ -16,7 +16,7 @@ namespace {
 class SkippingHost : public NullHost {
  public:
   SkippingHost() { pointer = {0, 0, 183, 178}; }
-  void tick() override {
+  void takeInput() override {
     if (!started) {
       started = true;
       throw ProgramEnd{0};

@@ -15,7 +15,7 @@ namespace {
 class RestingHost : public NullHost {
  public:
   RestingHost() { pointer = {0, 0, 183, 178}; }  // over cell (15, 15)
-  void tick() override {
+  void takeInput() override {
     if (!started) {
       started = true;
       throw ProgramEnd{0};

@@ -9,6 +9,7 @@
 #include "core/editor.h"
 #include "core/read_line.h"
 #include "core/state_dump.h"
+#include "platform/key_codes.h"
 #include "screen/chrome.h"
 #include "screen/preview_noise.h"
 #include "session/loop.h"
@@ -33,10 +34,11 @@ struct RecordingHost : TestHost {
                     std::to_string(x2) + " " + std::to_string(y2));
     TestHost::mouseSetRange(x1, y1, x2, y2);
   }
-  void tick() override {
-    calls.push_back("tick");
-    TestHost::tick();
+  void takeInput() override {
+    calls.push_back("takeInput");
+    TestHost::takeInput();
   }
+  void present() override { calls.push_back("present"); }
   std::string readKey() override {
     calls.push_back("readKey");
     return TestHost::readKey();
@@ -72,7 +74,7 @@ TEST(StartUp, ResetsTheDriverTwiceThenSetsItsRange) {
   EXPECT_EQ(runEditor(editor), 0);
   EXPECT_EQ(host.calls,
             (std::vector<std::string>{"mouseReset", "mouseReset", "mouseSetRange 0 0 630 478",
-                                      "tick", "editorEnded 0"}));
+                                      "takeInput", "editorEnded 0"}));
 }
 
 TEST(StartUp, WithoutAMouseOnlyTheMessageIsShown) {
@@ -158,7 +160,7 @@ struct LoggingHandlers : PassHandlers {
 struct PassOrderCase {
   const char* name;
   bool left, right, running;
-  std::vector<std::string> pass;  // after the tick and the key read
+  std::vector<std::string> pass;  // after the input and the key read
 };
 
 TEST(Pass, StepsRunInTheirOrderAndOnlyForTheirButtons) {
@@ -191,12 +193,27 @@ TEST(Pass, StepsRunInTheirOrderAndOnlyForTheirButtons) {
     std::vector<std::string> expected = {"fullRedraw", "markerRow"};
     expected.insert(expected.end(), c.pass.begin(), c.pass.end());
     EXPECT_EQ(handlers.log, expected) << c.name;
-    // The host sees the tick before everything and the key read between steps 1 and 3.
+    // The host delivers the input before everything, the key read comes between steps 1 and 3,
+    // and the canvas is shown after the last step, before the next pass's input.
     EXPECT_EQ(std::vector<std::string>(host.calls.begin() + 3, host.calls.begin() + 5),
-              (std::vector<std::string>{"tick", "readKey"}))
+              (std::vector<std::string>{"takeInput", "readKey"}))
+        << c.name;
+    EXPECT_EQ(std::vector<std::string>(host.calls.end() - 3, host.calls.end()),
+              (std::vector<std::string>{"present", "takeInput", "editorEnded 0"}))
         << c.name;
     EXPECT_EQ(host.calls.back(), "editorEnded 0") << c.name;
   }
+}
+
+TEST(Pass, WhatAKeyDrewIsShownBeforeTheNextPassTakesItsInput) {
+  RecordingHost host;
+  host.passLimit = 1;
+  host.pressKey(kRightArrowKey);  // moves the marked frame's ball
+  Editor editor(host);
+  runEditor(editor);
+  // The pass reads the key and shows what it drew; the key commands draw and show again.
+  EXPECT_EQ(std::vector<std::string>(host.calls.end() - 4, host.calls.end()),
+            (std::vector<std::string>{"present", "present", "takeInput", "editorEnded 0"}));
 }
 
 TEST(Pass, MarkerRowSeesTheButtonsOfThePassBefore) {

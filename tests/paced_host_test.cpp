@@ -10,6 +10,8 @@
 #include <cmath>
 #include <deque>
 #include <functional>
+#include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -22,10 +24,11 @@ constexpr double kPeriod = 0.01;  // 100 passes a second
 
 enum class Happening { Move, Press, Release, Key, Exposed };
 
-// A host whose clock moves only while it sleeps or the test says so, with events at set times.
-class ScriptedHost final : public PacedHost {
+// A host whose clock moves only while it sleeps or the test says so, with events at set times;
+// it runs the pacing's waits as the window and the page do.
+class ScriptedHost final : public Host {
  public:
-  ScriptedHost() : PacedHost(1.0 / kPeriod) {}
+  ScriptedHost() : pacing_(1.0 / kPeriod) {}
 
   struct Event {
     double time;
@@ -44,10 +47,54 @@ class ScriptedHost final : public PacedHost {
   int sleeps = 0;
   bool fileWaiting = false;
 
+  void attachCanvas(const Canvas&) override {}
+  std::int16_t mouseReset() override { return pacing_.mouseReset(640, 480); }
+  MouseStatus mouseStatus() override {
+    const PointerPlace at = pacing_.pointer().placeToReport();
+    return pacing_.mouseStatus({static_cast<int>(at.x), static_cast<int>(at.y)});
+  }
+  void mouseSetRange(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) override {
+    pacing_.mouseSetRange(x1, y1, x2, y2);
+  }
+  std::string readKey() override { return pacing_.readKey(); }
+  void beep() override {
+    pacing_.beeped();
+    ++bells;
+  }
+  void takeInput() override {
+    pacing_.startPassWait(clock, fileWaiting);
+    runWait();
+  }
+  void present() override {
+    pacing_.editorDrew();
+    if (pacing_.lookDue(clock, lookDueAt())) look();
+  }
+  void waitForKey() override {
+    present();
+    pacing_.startKeyWait(std::numeric_limits<double>::infinity());
+    runWait();
+  }
+  void waitSecondsOrKey(double seconds) override {
+    present();
+    pacing_.startKeyWait(clock + std::max(0.0, seconds));
+    runWait();
+  }
+  bool skipsIdlePasses() const override { return true; }
+  void passChangedNothing() override { pacing_.passChangedNothing(); }
+
  private:
-  double now() const override { return clock; }
-  void handleWaitingEvents() override { deliver(); }
-  void sleepUntilEvent(double seconds) override {
+  void runWait() {
+    for (;;) {
+      deliver();
+      if (pacing_.waitEnds(clock)) break;
+      if (pacing_.lookDue(clock, lookDueAt())) look();
+      const std::optional<double> sleep = pacing_.sleepFor(clock, lookDueAt());
+      if (!sleep) break;
+      sleepUntilEvent(*sleep);
+    }
+    pacing_.endWait();
+  }
+  void sleepUntilEvent(double seconds) {
     ++sleeps;
     const double until = clock + seconds;
     clock = !events_.empty() && events_.front().time < until ? std::max(clock, events_.front().time)
@@ -55,47 +102,43 @@ class ScriptedHost final : public PacedHost {
     if (clock > kStart + 3600) throw std::runtime_error("waited an hour for nothing");
     deliver();
   }
-  double lookDueAt() const override { return lastLook_ + 1.0 / 60; }
-  void lookAtCanvas(double time) override {
+  double lookDueAt() const { return lastLook_ + 1.0 / 60; }
+  void look() {
     ++looks;
-    lastLook_ = time;
-    clearForcePresent();
+    lastLook_ = clock;
+    pacing_.clearForcePresent();
   }
-  void ringBell() override { ++bells; }
-  CanvasPixel canvasPixelUnder(PointerPlace at) const override {
-    return {static_cast<int>(at.x), static_cast<int>(at.y)};
-  }
-  bool fileWaits() const override { return fileWaiting; }
 
   void deliver() {
     while (!events_.empty() && events_.front().time <= clock) {
       const Event e = events_.front();
       events_.pop_front();
-      countEvent();
+      pacing_.eventCame();
       switch (e.what) {
         case Happening::Move:
-          inputArrived();
-          pointer().moved(e.at);
+          pacing_.inputCame();
+          pacing_.pointer().moved(e.at);
           break;
         case Happening::Press:
-          inputArrived();
-          pointer().pressed(PointerButton::Left, e.at);
+          pacing_.inputCame();
+          pacing_.pointer().pressed(PointerButton::Left, e.at);
           break;
         case Happening::Release:
-          inputArrived();
-          pointer().released(PointerButton::Left);
+          pacing_.inputCame();
+          pacing_.pointer().released(PointerButton::Left);
           break;
         case Happening::Key:
-          inputArrived();
-          keyQueue().push_back("k");
+          pacing_.inputCame();
+          pacing_.keyQueue().push_back("k");
           break;
         case Happening::Exposed:  // an event, but no input for the editor
-          forcePresent();
+          pacing_.forcePresent();
           break;
       }
     }
   }
 
+  PassPacing pacing_;
   std::deque<Event> events_;
   double lastLook_ = -1e9;
 };
@@ -106,34 +149,34 @@ class ScriptedHost final : public PacedHost {
 TEST(PassPacing, PassesKeepTheirBeat) {
   ScriptedHost host;
   for (int pass = 0; pass < 50; ++pass) {
-    host.tick();
+    host.takeInput();
     ASSERT_NEAR(host.clock, kStart + pass * kPeriod, 1e-9) << "pass " << pass;
   }
 }
 
 TEST(PassPacing, ALatePassStartsANewBeatInsteadOfABurst) {
   ScriptedHost host;
-  host.tick();
-  host.tick();
+  host.takeInput();
+  host.takeInput();
   host.clock += 0.05;  // a redraw: five beats late
-  host.tick();
+  host.takeInput();
   EXPECT_NEAR(host.clock, kStart + 0.06, 1e-9) << "at once";
-  host.tick();
+  host.takeInput();
   EXPECT_NEAR(host.clock, kStart + 0.07, 1e-9) << "one period later, not at once again";
 }
 
 TEST(PassPacing, InputWhileAPassWaitsRunsItAtOnceAndTheBeatIsKept) {
   ScriptedHost host;
-  host.tick();
-  host.tick();  // at kStart + 0.01; the next beat is at + 0.02
+  host.takeInput();
+  host.takeInput();  // at kStart + 0.01; the next beat is at + 0.02
   host.at(kStart + 0.013, Happening::Move, {5, 5});
-  host.tick();
+  host.takeInput();
   EXPECT_NEAR(host.clock, kStart + 0.013, 1e-9);
-  host.tick();
+  host.takeInput();
   EXPECT_NEAR(host.clock, kStart + 0.03, 1e-9) << "the beat, not a period after the early pass";
   // An event that is no input waits for the beat.
   host.at(kStart + 0.033, Happening::Exposed);
-  host.tick();
+  host.takeInput();
   EXPECT_NEAR(host.clock, kStart + 0.04, 1e-9);
 }
 
@@ -169,15 +212,15 @@ TEST(PassPacing, RestsAfterAPassThatChangedNothingUntilTheNextEvent) {
   for (const Case& c : cases) {
     ScriptedHost host;
     host.at(eventAt, Happening::Move, {1, 1});
-    host.tick();
+    host.takeInput();
     host.mouseSetRange(0, 0, 639, 479);
     host.mouseStatus();
     c.before(host);
-    host.tick();  // the pass under test begins
+    host.takeInput();  // the pass under test begins
     host.mouseStatus();
     c.pass(host);
     host.passChangedNothing();
-    host.tick();
+    host.takeInput();
     if (c.rests) {
       EXPECT_NEAR(host.clock, eventAt, 1e-9) << c.name;
     } else {
@@ -190,18 +233,18 @@ TEST(PassPacing, NoRestWhileAReadReportsANewClickOrThePassDidNotRead) {
   {
     ScriptedHost host;
     host.at(kStart + 0.005, Happening::Press, {3, 4});
-    host.tick();
-    host.tick();  // early, at the press
+    host.takeInput();
+    host.takeInput();  // early, at the press
     EXPECT_EQ(host.mouseStatus().left, -1);
     host.passChangedNothing();
-    host.tick();
+    host.takeInput();
     EXPECT_LT(host.clock, kStart + 1) << "the pass saw a click no read had reported";
   }
   {
     ScriptedHost host;
-    host.tick();
+    host.takeInput();
     host.passChangedNothing();  // without a look at the pointer
-    host.tick();
+    host.takeInput();
     EXPECT_LT(host.clock, kStart + 1);
   }
 }
@@ -210,21 +253,21 @@ TEST(PassPacing, APassWithoutAPointerReadLosesItsClicks) {
   ScriptedHost host;
   host.at(kStart + 0.002, Happening::Press, {3, 4});
   host.at(kStart + 0.003, Happening::Release);
-  host.tick();
-  host.tick();  // the pass after it plays back full screen: no read
-  host.tick();
+  host.takeInput();
+  host.takeInput();  // the pass after it plays back full screen: no read
+  host.takeInput();
   EXPECT_EQ(host.mouseStatus().left, 0);
 }
 
 TEST(PassPacing, ARestLooksAtTheCanvasOnceAndSleepsInLongStretches) {
   ScriptedHost host;
   host.at(kStart + 10, Happening::Move, {1, 1});
-  host.tick();
+  host.takeInput();
   const int looksBefore = host.looks;
   host.mouseStatus();
   host.passChangedNothing();
   const int sleepsBefore = host.sleeps;
-  host.tick();
+  host.takeInput();
   EXPECT_NEAR(host.clock, kStart + 10, 1e-9);
   EXPECT_EQ(host.looks - looksBefore, 1) << "what the last pass drew, then nothing";
   EXPECT_LE(host.sleeps - sleepsBefore, 25) << "ten seconds in half-second sleeps at most";
@@ -235,7 +278,7 @@ TEST(PassPacing, ARestLooksAtTheCanvasOnceAndSleepsInLongStretches) {
 
 TEST(PassPacing, AWaitForAKeyEndsAtTheKeyAndForgetsTheClicksMeanwhile) {
   ScriptedHost host;
-  host.tick();
+  host.takeInput();
   host.at(kStart + 1, Happening::Press, {7, 7});
   host.at(kStart + 1.1, Happening::Release);
   host.at(kStart + 2, Happening::Key);
@@ -248,7 +291,7 @@ TEST(PassPacing, AWaitForAKeyEndsAtTheKeyAndForgetsTheClicksMeanwhile) {
 
 TEST(PassPacing, AWaitOfSecondsEndsAtTheTimeOrAtAKey) {
   ScriptedHost host;
-  host.tick();
+  host.takeInput();
   host.waitSecondsOrKey(2);
   EXPECT_NEAR(host.clock, kStart + 2, 1e-9);
   host.waitSecondsOrKey(-1);
@@ -356,8 +399,8 @@ TEST(PointerTracking, TheHostReadsThePointerThroughItsOwnMapping) {
   ScriptedHost host;
   host.mouseReset();
   host.at(kStart + 0.001, Happening::Move, {2000, -5});
-  host.tick();
-  host.tick();
+  host.takeInput();
+  host.takeInput();
   const MouseStatus s = host.mouseStatus();
   EXPECT_EQ(s.x, 639) << "reset: the range is the canvas";
   EXPECT_EQ(s.y, 0);

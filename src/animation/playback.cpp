@@ -48,7 +48,7 @@ void runPlayback(Editor& editor) {
   int playFrame = s.startFrame;
   int playX = kStartX;
   for (;;) {
-    editor.host.tick();
+    editor.host.takeInput();
     ++playTick;
     drawWalkingFrame(editor, playFrame, playX);
     if (playTick % speed == 0) {
@@ -62,6 +62,7 @@ void runPlayback(Editor& editor) {
         playX = kStartX;
       }
     }
+    editor.host.present();
     if (!editor.host.readKey().empty()) return;
   }
 }

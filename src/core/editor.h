@@ -26,7 +26,7 @@ struct Editor;
 class FrameListener {
  public:
   virtual ~FrameListener() = default;
-  // At the start of every pass, before the host's tick.
+  // At the start of every pass, once the host has delivered its input.
   virtual void passStarting(const Editor& editor) { (void)editor; }
   // Neu or Laden is about to replace frames 1..10 (Laden once the new file has passed its check).
   virtual void framesReplacing(const Editor& editor) { (void)editor; }

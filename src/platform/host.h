@@ -55,15 +55,20 @@ class Host {
   // Keyboard: "" when no key waits, else one code page 437 character, or character 0 and the
   // scan code for an extended key. Never waits.
   virtual std::string readKey() = 0;
-  // Blocks until a key waits (without taking it), keeping the screen shown meanwhile.
+  // Blocks until a key waits (without taking it): the canvas shown, then the input taken, as a
+  // pass does, until a key comes.
   virtual void waitForKey() = 0;
   // Returns after the seconds or as soon as a key waits; the key stays queued.
   virtual void waitSecondsOrKey(double seconds) = 0;
   virtual void beep() = 0;
 
-  // Once at the start of every editor pass and every playback tick: the only place where
-  // passes are paced.
-  virtual void tick() = 0;
+  // The two steps that frame every editor pass and every playback tick. First the host delivers
+  // the pass's input: it waits for the pass's beat (the only place where passes are paced) and
+  // takes the events that came meanwhile, the pointer's moves, presses and releases, the keys,
+  // a dropped file, a request to end (thrown as ProgramEnd). Last it shows the canvas as the
+  // pass left it, or soon after, at the screen's next refresh.
+  virtual void takeInput() = 0;
+  virtual void present() {}
 
   // A host that would rather not run passes that provably change nothing (the window at rest)
   // says so; the loops then compare the editor before and after each pass.

@@ -23,7 +23,7 @@ class NullHost : public Host {
   void waitForKey() override {}
   void waitSecondsOrKey(double) override {}
   void beep() override {}
-  void tick() override {}
+  void takeInput() override {}
 };
 
 }  // namespace vgasprite

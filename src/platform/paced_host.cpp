@@ -25,101 +25,101 @@ void ShownCanvas::remember(const Canvas& canvas) {
   palette_ = &canvas.palette();
 }
 
-std::int16_t PacedHost::mouseReset() {
+std::int16_t PassPacing::mouseReset(int canvasWidth, int canvasHeight) {
   passReachedOut_ = true;
-  range_ = {0, 0, canvasWidth() - 1, canvasHeight() - 1};
+  range_ = {0, 0, canvasWidth - 1, canvasHeight - 1};
   return kMouseDriverPresent;
 }
 
-MouseStatus PacedHost::mouseStatus() {
+MouseStatus PassPacing::mouseStatus(CanvasPixel pixel) {
   readSinceTick_ = true;
   if (pointer_.hasUnreadPress()) steadyReads_ = false;
-  return pointer_.read(canvasPixelUnder(pointer_.placeToReport()), range_);
+  return pointer_.read(pixel, range_);
 }
 
-void PacedHost::mouseSetRange(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
+void PassPacing::mouseSetRange(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
   const PointerRange range = orderedRange(x1, y1, x2, y2);
   if (range != range_) passReachedOut_ = true;
   range_ = range;
 }
 
-void PacedHost::waitForKey() {
-  coreRan_ = true;
-  passReachedOut_ = true;
-  serviceUntil(std::numeric_limits<double>::infinity(), /*stopOnKey=*/true);
-  pointer_.forgetClicks();  // a click on the help screen or at a prompt does nothing later
-}
-
-void PacedHost::waitSecondsOrKey(double seconds) {
-  coreRan_ = true;
-  passReachedOut_ = true;
-  serviceUntil(now() + std::max(0.0, seconds), /*stopOnKey=*/true);
-  pointer_.forgetClicks();
-}
-
-void PacedHost::beep() {
-  passReachedOut_ = true;
-  ringBell();
-}
-
-void PacedHost::tick() {
+void PassPacing::startPassWait(double time, bool fileWaits) {
   coreRan_ = true;
   // A whole pass without a look at the pointer (full-screen playback): its clicks are gone.
   if (!readSinceTick_) pointer_.forgetClicks();
-  if (mayRest()) restUntilEvent();
+  if (mayRest(fileWaits)) {
+    phase_ = Phase::Rest;
+    eventsAtRest_ = eventsHandled_;
+    return;
+  }
+  startBeat(time);
+}
+
+void PassPacing::startBeat(double time) {
   readSinceTick_ = false;
   steadyReads_ = true;
   passChangedNothing_ = false;
   passReachedOut_ = false;
-  const double time = now();
   // A pass that ran late (a redraw, a prompt, a rest) starts a new beat instead of a burst.
   if (nextPassAt_ < time - passPeriod_) nextPassAt_ = time;
   // Input that arrives while the pass waits for its beat runs it at once, in place of the one
   // due on that beat; the passes after it keep the beat.
-  serviceUntil(nextPassAt_, /*stopOnKey=*/false, nextPassAt_ - passPeriod_);
-  inputArrived_ = false;
-  eventsAtPassStart_ = eventsHandled_;
-  nextPassAt_ += passPeriod_;
+  phase_ = Phase::Beat;
+  deadline_ = nextPassAt_;
+  inputFrom_ = nextPassAt_ - passPeriod_;
 }
 
-bool PacedHost::mayRest() const {
-  return passChangedNothing_ && !passReachedOut_ && readSinceTick_ && steadyReads_ &&
-         keys_.empty() && !fileWaits() && eventsHandled_ == eventsAtPassStart_;
+void PassPacing::startKeyWait(double deadline) {
+  coreRan_ = true;
+  passReachedOut_ = true;
+  phase_ = Phase::Key;
+  deadline_ = deadline;
+  inputFrom_ = std::numeric_limits<double>::infinity();
 }
 
-void PacedHost::restUntilEvent() {
-  const std::uint64_t seen = eventsHandled_;
-  resting_ = true;
-  for (;;) {
-    handleWaitingEvents();
-    if (eventsHandled_ != seen) break;
-    const double time = now();
-    lookIfDue(time);
-    double wake = time + kLongestSleep;
-    if (lookOwed()) wake = std::min(wake, lookDueAt());
-    sleepUntilEvent(std::max(0.0, wake - time));
-  }
-  resting_ = false;
-}
-
-void PacedHost::serviceUntil(double deadline, bool stopOnKey, double inputFrom) {
-  for (;;) {
-    handleWaitingEvents();
-    if (stopOnKey && !keys_.empty()) return;
-    const double time = now();
-    lookIfDue(time);
-    if (time >= deadline || (inputArrived_ && time >= inputFrom)) return;
-    double wake = std::min(deadline, time + kLongestSleep);
-    if (lookOwed()) wake = std::min(wake, lookDueAt());
-    if (inputArrived_) wake = std::min(wake, inputFrom);
-    sleepUntilEvent(std::max(0.0, wake - time));
+bool PassPacing::waitEnds(double time) {
+  switch (phase_) {
+    case Phase::Rest:
+      if (eventsHandled_ != eventsAtRest_) startBeat(time);
+      return false;
+    case Phase::Key:
+      return !keys_.empty();
+    default:
+      return false;
   }
 }
 
-void PacedHost::lookIfDue(double time) {
-  if (!lookOwed() || time < lookDueAt()) return;
+bool PassPacing::lookDue(double time, double dueAt) {
+  if (!lookOwed() || time < dueAt) return false;
   coreRan_ = false;
-  lookAtCanvas(time);
+  return true;
+}
+
+std::optional<double> PassPacing::sleepFor(double time, double dueAt) const {
+  double wake = time + kLongestSleep;
+  if (phase_ != Phase::Rest) {
+    if (time >= deadline_ || (inputArrived_ && time >= inputFrom_)) return std::nullopt;
+    wake = std::min(deadline_, wake);
+    if (inputArrived_) wake = std::min(wake, inputFrom_);
+  }
+  if (lookOwed()) wake = std::min(wake, dueAt);
+  return std::max(0.0, wake - time);
+}
+
+void PassPacing::endWait() {
+  if (phase_ == Phase::Beat) {
+    inputArrived_ = false;
+    eventsAtPassStart_ = eventsHandled_;
+    nextPassAt_ += passPeriod_;
+  } else {
+    pointer_.forgetClicks();  // a click on the help screen or at a prompt does nothing later
+  }
+  phase_ = Phase::None;
+}
+
+bool PassPacing::mayRest(bool fileWaits) const {
+  return passChangedNothing_ && !passReachedOut_ && readSinceTick_ && steadyReads_ &&
+         keys_.empty() && !fileWaits && eventsHandled_ == eventsAtPassStart_;
 }
 
 }  // namespace vgasprite

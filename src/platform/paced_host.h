@@ -1,11 +1,12 @@
 // The part of a host that the window and the page share: the pass's beat, resting while nothing
-// happens, the pointer's range and clicks, the keyboard queue, the waits and the bell's
-// bookkeeping. Each host derives from it and adds its own events, clock, screen and bell.
+// happens, the pointer's range and clicks, the keyboard queue and the waits' bookkeeping. Each
+// host owns one and adds its own events, clock, screen and bell.
 #pragma once
 
 #include <cstdint>
 #include <deque>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,85 +36,92 @@ class ShownCanvas {
   const Palette* palette_ = nullptr;
 };
 
-class PacedHost : public Host {
+// The pass's beat and the waits, as a component a host owns and asks: it never calls the host.
+// A host's wait, for the pass's input or for a key, runs the same few lines each time:
+//
+//   pacing.start...(...);
+//   for (;;) {
+//     handle the events that wait;
+//     if (pacing.waitEnds(now)) break;
+//     if (pacing.lookDue(now, when the next picture may be shown)) show the canvas;
+//     const std::optional<double> sleep = pacing.sleepFor(now, when the next picture may be shown);
+//     if (!sleep) break;
+//     sleep that long or until an event comes, handling what came;
+//   }
+//   pacing.endWait();
+//
+// The host tells it of every event (eventCame, inputCame) and keeps the pointer and the keys in
+// the tracker and the queue it holds.
+class PassPacing {
  public:
-  explicit PacedHost(double passesPerSecond) : passPeriod_(1.0 / passesPerSecond) {}
+  explicit PassPacing(double passesPerSecond) : passPeriod_(1.0 / passesPerSecond) {}
 
-  void attachCanvas(const Canvas& canvas) final { canvas_ = &canvas; }
+  // The pointer source and the keyboard of the Host interface, for the host to forward to.
+  std::int16_t mouseReset(int canvasWidth, int canvasHeight);
+  // The pointer's report, with `pixel` the canvas pixel under pointer().placeToReport().
+  MouseStatus mouseStatus(CanvasPixel pixel);
+  void mouseSetRange(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);
+  std::string readKey() { return takeNextKey(keys_); }
+  // The editor beeped: the host rings its bell.
+  void beeped() { passReachedOut_ = true; }
+  void passChangedNothing() { passChangedNothing_ = true; }
 
-  std::int16_t mouseReset() final;
-  MouseStatus mouseStatus() final;
-  void mouseSetRange(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) final;
+  // The wait for the pass's input, at the start of every pass. A pass that ran late (a redraw, a
+  // prompt, a rest) starts a new beat instead of a burst; input that arrives while a pass waits
+  // for its beat runs it at once, and the passes after it keep the beat, so the pass rate stays
+  // the same. After a pass that changed nothing, with nothing new since, it rests until the next
+  // event.
+  void startPassWait(double time, bool fileWaits);
+  // A wait until a key waits (without taking it) or until the deadline (infinity for none).
+  void startKeyWait(double deadline);
+  // After the host handled the events that wait: whether the wait is over before anything else.
+  bool waitEnds(double time);
+  // Whether the canvas is to be looked at now (shown where it differs from what is shown, or
+  // whole when presentForced()); `dueAt` is when the host may show its next picture.
+  bool lookDue(double time, double dueAt);
+  // How long to sleep at most before the next look at the events; nothing when the wait is over.
+  std::optional<double> sleepFor(double time, double dueAt) const;
+  void endWait();
 
-  std::string readKey() final { return takeNextKey(keys_); }
-  void waitForKey() final;
-  void waitSecondsOrKey(double seconds) final;
-  void beep() final;
-
-  // Paces the passes: a pass that ran late starts a new beat instead of a burst; input that
-  // arrives while a pass waits for its beat runs it at once, and the passes after it keep the
-  // beat, so the pass rate stays the same. After a pass that changed nothing, with nothing new
-  // since, it rests until the next event.
-  void tick() final;
-  void passChangedNothing() final { passChangedNothing_ = true; }
-  bool skipsIdlePasses() const final { return true; }
-
- protected:
-  // What each host does its own way.
-
-  // Seconds on a clock that never goes back.
-  virtual double now() const = 0;
-  // Handles the events that already wait, without waiting for more.
-  virtual void handleWaitingEvents() = 0;
-  // Sleeps until an event comes or the seconds have passed, handling what came.
-  virtual void sleepUntilEvent(double seconds) = 0;
-  // When the picture is next to be looked at; then the look, which shows the canvas where it
-  // differs from what is shown, or whole when presentForced().
-  virtual double lookDueAt() const = 0;
-  virtual void lookAtCanvas(double time) = 0;
-  virtual void ringBell() = 0;
-  // The canvas pixel under a place of the host's pointer, at the canvas's current size.
-  virtual CanvasPixel canvasPixelUnder(PointerPlace at) const = 0;
-  // A sprite file the user gave the host waits to be opened.
-  virtual bool fileWaits() const = 0;
+  // The editor has drawn: a look is owed (its present step, and the start of every wait).
+  void editorDrew() { coreRan_ = true; }
 
   // For the host's events and screen.
 
   // Every event counts: a rest ends at the first one.
-  void countEvent() { ++eventsHandled_; }
+  void eventCame() { ++eventsHandled_; }
   // Pointer, key or file input: a pass waiting for its beat runs at once.
-  void inputArrived() { inputArrived_ = true; }
+  void inputCame() { inputArrived_ = true; }
   std::deque<std::string>& keyQueue() { return keys_; }
   PointerTracker& pointer() { return pointer_; }
-  bool resting() const { return resting_; }
+  const PointerTracker& pointer() const { return pointer_; }
+  bool resting() const { return phase_ == Phase::Rest; }
 
-  const Canvas* canvas() const { return canvas_; }
-  int canvasWidth() const { return canvas_ ? canvas_->width() : 640; }
-  int canvasHeight() const { return canvas_ ? canvas_->height() : 480; }
   // The whole picture is shown again at the next look (a new window surface, full screen).
   void forcePresent() { forcePresent_ = true; }
   bool presentForced() const { return forcePresent_; }
   void clearForcePresent() { forcePresent_ = false; }
 
  private:
+  enum class Phase { None, Rest, Beat, Key };
+
   // The last pass left the editor as it found it, and the next one would get the same input
   // (no event since, no key or file waiting, no click still to report, nothing asked of the
   // host): every pass from here to the next event would do nothing, so none need run.
-  bool mayRest() const;
-  // Sleeps until any event arrives, presenting first what the last passes drew.
-  void restUntilEvent();
-  // Keeps the host alive (events, presenting) until the deadline, until a key waits (with
-  // stopOnKey), or until input has come once it is `inputFrom` or later.
-  void serviceUntil(double deadline, bool stopOnKey,
-                    double inputFrom = std::numeric_limits<double>::infinity());
+  bool mayRest(bool fileWaits) const;
+  void startBeat(double time);
   // The canvas changes only while the editor runs, so a look is owed only after it ran.
   bool lookOwed() const { return coreRan_ || forcePresent_; }
-  void lookIfDue(double time);
 
-  const Canvas* canvas_ = nullptr;
   double passPeriod_;
   double nextPassAt_ = 0;
   bool inputArrived_ = false;  // pointer, key or file input since the last pass began
+
+  // The wait that runs: until `deadline`, or once input has come from `inputFrom` on.
+  Phase phase_ = Phase::None;
+  double deadline_ = 0;
+  double inputFrom_ = std::numeric_limits<double>::infinity();
+  std::uint64_t eventsAtRest_ = 0;
 
   // What the last pass did, for resting until the next event.
   std::uint64_t eventsHandled_ = 0;
@@ -121,8 +129,7 @@ class PacedHost : public Host {
   bool passChangedNothing_ = false;
   bool passReachedOut_ = false;  // it beeped, reset the pointer, changed its range or waited
   bool steadyReads_ = true;      // no pointer read of it reported a click not seen before
-  bool readSinceTick_ = true;    // the pointer was read since the last tick began
-  bool resting_ = false;
+  bool readSinceTick_ = true;    // the pointer was read since the last pass began
 
   PointerTracker pointer_;
   PointerRange range_;

@@ -95,7 +95,7 @@ class ScriptHost : public Host {
 
   void beep() override { reachedOut_ = true; }
 
-  void tick() override {
+  void takeInput() override {
     // The last pass changed nothing, and its input stays until this `pass` is used up: the
     // passes left of it would change nothing either.
     if (skipIdle_ && changedNothing_ && !reachedOut_ && keys_.empty()) {

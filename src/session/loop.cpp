@@ -21,7 +21,7 @@ void setMouseRange(Editor& editor) {
   editor.host.mouseSetRange(kMouseRangeX1, kMouseRangeY1, kMouseRangeX2, kMouseRangeY2);
 }
 
-// The steps of one pass after the host's tick.
+// The handlers of one pass, between the host delivering its input and showing the canvas.
 PassOutcome passSteps(Editor& editor, PassHandlers& handlers) {
   EditorState& s = editor.state;
   handlers.handleMarkerRow(editor);
@@ -55,14 +55,17 @@ PassOutcome passSteps(Editor& editor, PassHandlers& handlers) {
 }  // namespace
 
 PassOutcome pollOnce(Editor& editor, PassHandlers& handlers) {
-  // The tick first: what the last pass drew is shown before the journal copies its frames
-  // (the page copies them at once, in the pass).
-  editor.host.tick();
+  // 1. The input: the host waits for the pass's beat and takes what came meanwhile.
+  editor.host.takeInput();
   editor.frameListener->passStarting(editor);
   beginHistoryPass(editor);
+  // 2. The handlers, in the pass's order.
   const PassOutcome outcome = passSteps(editor, handlers);
   // A change of the pass is one step of the history, unless a stroke on the grid goes on.
   endHistoryPass(editor);
+  // 3. The canvas shown, before the journal copies the pass's frames at the next pass (the page
+  // copies them at once, in the pass).
+  editor.host.present();
   return outcome;
 }
 
@@ -79,6 +82,7 @@ KeyLoopExit keyLoop(Editor& editor, PassHandlers& handlers) {
     } while (editor.state.lastKey.empty());
     const KeyOutcome outcome = handlers.runKeyCommands(editor);
     runHistoryKeys(editor);
+    editor.host.present();  // what the key drew, shown as a pass's drawing is
     if (outcome == KeyOutcome::Playback) return KeyLoopExit::Playback;
   }
 }

@@ -61,7 +61,8 @@ void mainLoop(Editor& editor, PassHandlers& handlers);
 enum class KeyLoopExit { RestartMainLoop, Playback };
 // Passes until a key waits, then the key commands.
 KeyLoopExit keyLoop(Editor& editor, PassHandlers& handlers);
-// One pass: the host's tick, then every handler whose buttons are held, in their fixed order.
+// One pass: the host delivers the input, every handler whose buttons are held runs in their
+// fixed order, and the host shows the canvas.
 PassOutcome pollOnce(Editor& editor, PassHandlers& handlers);
 
 }  // namespace vgasprite

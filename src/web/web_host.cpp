@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,7 +19,6 @@
 #include "files/strip_file.h"
 #include "platform/cp437.h"
 #include "platform/paced_host.h"
-#include "platform/safe_file/input_file.h"
 #include "session/loop.h"
 #include "session/recovery.h"
 #include "session/recovery_journal.h"
@@ -86,9 +86,9 @@ void takePageRequests() {
   if (store) store->noteSave(wallTimeNow());
 }
 
-class PageHost final : public PacedHost {
+class PageHost final : public Host {
  public:
-  explicit PageHost(bool undoKeys) : PacedHost(kDefaultPassesPerSecond), undoKeys_(undoKeys) {
+  explicit PageHost(bool undoKeys) : pacing_(kDefaultPassesPerSecond), undoKeys_(undoKeys) {
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &PageHost::onKey);
     emscripten_set_mousedown_callback("#screen", this, true, &PageHost::onMouse);
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, true,
@@ -104,6 +104,45 @@ class PageHost final : public PacedHost {
     emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, true, nullptr);
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, nullptr);
   }
+
+  void attachCanvas(const Canvas& canvas) override { canvas_ = &canvas; }
+
+  std::int16_t mouseReset() override { return pacing_.mouseReset(canvasWidth(), canvasHeight()); }
+  MouseStatus mouseStatus() override {
+    return pacing_.mouseStatus(
+        canvasPixelAt(pacing_.pointer().placeToReport(), canvasWidth(), canvasHeight()));
+  }
+  void mouseSetRange(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) override {
+    pacing_.mouseSetRange(x1, y1, x2, y2);
+  }
+  std::string readKey() override { return pacing_.readKey(); }
+  void beep() override {
+    pacing_.beeped();
+    ringPageBell();
+  }
+
+  // The pass's input: what the browser delivered while the page slept up to the pass's beat.
+  void takeInput() override {
+    pacing_.startPassWait(now(), pendingOpen_.has_value());
+    sleepUntilWaitEnds();
+  }
+  void present() override {
+    pacing_.editorDrew();
+    look(now());
+  }
+  void waitForKey() override {
+    present();
+    pacing_.startKeyWait(std::numeric_limits<double>::infinity());
+    sleepUntilWaitEnds();
+  }
+  void waitSecondsOrKey(double seconds) override {
+    present();
+    pacing_.startKeyWait(now() + std::max(0.0, seconds));
+    sleepUntilWaitEnds();
+  }
+
+  bool skipsIdlePasses() const override { return true; }
+  void passChangedNothing() override { pacing_.passChangedNothing(); }
 
   // A sprite the page put into the folder (dropped or picked): opened at the next pass.
   void openSprite(std::string nameUtf8) {
@@ -124,14 +163,14 @@ class PageHost final : public PacedHost {
   }
 
   void editorEnded(int status) override {
-    present();
+    showCanvas();
     editorHasEnded(status);
   }
 
   // Another tab edits now: this editor takes no more input (and lets go of held buttons).
   void holdInput() {
     held_ = true;
-    pointer().releaseAll();
+    pacing_.pointer().releaseAll();
     eventArrived();
   }
 
@@ -139,39 +178,42 @@ class PageHost final : public PacedHost {
   void wake() { wakePage(); }
 
  private:
-  double now() const override { return emscripten_get_now() / 1000.0; }
+  static double now() { return emscripten_get_now() / 1000.0; }
 
-  // The page's events come in while it sleeps, through the callbacks below; none wait here.
-  void handleWaitingEvents() override {}
-  void sleepUntilEvent(double seconds) override {
-    sleepOnPage(seconds * 1000.0);
-    takePageRequests();
+  // The page's events come in while it sleeps, through the callbacks below: the page sleeps,
+  // and shows the pictures the editor drew meanwhile, while the pacing says the wait goes on.
+  void sleepUntilWaitEnds() {
+    for (;;) {
+      const double time = now();
+      if (pacing_.waitEnds(time)) break;
+      look(time);
+      const std::optional<double> sleep = pacing_.sleepFor(time, nextPresentCheckAt_);
+      if (!sleep) break;
+      sleepOnPage(*sleep * 1000.0);
+      takePageRequests();
+    }
+    pacing_.endWait();
   }
 
-  double lookDueAt() const override { return nextPresentCheckAt_; }
   // At most one picture a refresh period, counted from the last one shown (as the window's): a
   // look that finds nothing new leaves the next look due after the next pass.
-  void lookAtCanvas(double time) override {
-    if (present()) nextPresentCheckAt_ = time + kRefreshPeriod;
+  void look(double time) {
+    if (pacing_.lookDue(time, nextPresentCheckAt_) && showCanvas())
+      nextPresentCheckAt_ = time + kRefreshPeriod;
   }
 
-  void ringBell() override { ringPageBell(); }
-
-  CanvasPixel canvasPixelUnder(PointerPlace at) const override {
-    return canvasPixelAt(at, canvasWidth(), canvasHeight());
-  }
-
-  bool fileWaits() const override { return pendingOpen_.has_value(); }
+  int canvasWidth() const { return canvas_ ? canvas_->width() : 640; }
+  int canvasHeight() const { return canvas_ ? canvas_->height() : 480; }
 
   // Shows the canvas where it differs from what is shown: only the changed bands (a click
   // changes a few rows), or the whole picture when its size or palette changed or it is due
   // whole. Whether anything was shown.
-  bool present() {
-    if (!canvas()) return false;
-    const Canvas& shown = *canvas();
+  bool showCanvas() {
+    if (!canvas_) return false;
+    const Canvas& shown = *canvas_;
     const bool sameShape = shown.width() == shownWidth_ && shown.height() == shownHeight_ &&
                            &shown.palette() == shownPalette_;
-    if (presentForced() || !sameShape) {
+    if (pacing_.presentForced() || !sameShape) {
       std::uint8_t* rgba = rgbaFor(shown.pixelCount());
       indicesToRgba(shown.pixels(), shown.pixelCount(), shown.palette(), rgba);
       showPicture(rgba, shown.width(), shown.height());
@@ -197,7 +239,7 @@ class PageHost final : public PacedHost {
         showBand(rgba, band.left, band.top, width, band.bottom - band.top);
       }
     }
-    clearForcePresent();
+    pacing_.clearForcePresent();
     return true;
   }
 
@@ -213,15 +255,15 @@ class PageHost final : public PacedHost {
 
   // An event for the editor: counted, and it ends a rest at once.
   void eventArrived() {
-    countEvent();
-    if (resting()) wakePage();
+    pacing_.eventCame();
+    if (pacing_.resting()) wakePage();
   }
 
   // Pointer or key input: it runs a pass waiting for its beat at once, as the window's does,
   // and a press, a release or a key is shown as soon as that pass has drawn it, not at the
   // next beat of the looks (the browser shows the canvas at its next frame either way).
   void pageInput(bool showAtOnce) {
-    inputArrived();
+    pacing_.inputCame();
     if (showAtOnce) nextPresentCheckAt_ = 0;
     eventArrived();
     wakePage();
@@ -240,7 +282,7 @@ class PageHost final : public PacedHost {
     const BrowserKeyResult result = translateBrowserKey(key, host.undoKeys_);
     if (result.action == BrowserKeyAction::ToggleFullScreen) toggleFullScreen();
     if (result.action == BrowserKeyAction::Key) {
-      host.keyQueue().push_back(result.key);
+      host.pacing_.keyQueue().push_back(result.key);
       host.pageInput(/*showAtOnce=*/true);  // a wait for a key ends at once too
     }
     return result.takeFromPage;
@@ -255,7 +297,7 @@ class PageHost final : public PacedHost {
     const std::optional<PointerButton> button = pageButton(event->button);
     switch (type) {
       case EMSCRIPTEN_EVENT_MOUSEMOVE:
-        host.pointer().moved(point);
+        host.pacing_.pointer().moved(point);
         host.pageInput(/*showAtOnce=*/false);
         return false;
       case EMSCRIPTEN_EVENT_MOUSEDOWN:
@@ -263,7 +305,7 @@ class PageHost final : public PacedHost {
           host.eventArrived();
           return false;
         }
-        host.pointer().pressed(*button, point);
+        host.pacing_.pointer().pressed(*button, point);
         host.pageInput(/*showAtOnce=*/true);
         return true;  // no text selection or drag of the picture
       case EMSCRIPTEN_EVENT_MOUSEUP:
@@ -271,7 +313,7 @@ class PageHost final : public PacedHost {
           host.eventArrived();
           return false;
         }
-        host.pointer().released(*button);
+        host.pacing_.pointer().released(*button);
         host.pageInput(/*showAtOnce=*/true);
         return false;
       default:
@@ -282,11 +324,13 @@ class PageHost final : public PacedHost {
 
   static EM_BOOL onBlur(int, const EmscriptenFocusEvent*, void* data) {
     auto& host = *static_cast<PageHost*>(data);
-    host.pointer().releaseAll();
+    host.pacing_.pointer().releaseAll();
     host.eventArrived();
     return false;
   }
 
+  PassPacing pacing_;
+  const Canvas* canvas_ = nullptr;
   bool undoKeys_;
   bool held_ = false;
   double nextPresentCheckAt_ = 0;
@@ -368,18 +412,6 @@ EMSCRIPTEN_KEEPALIVE void vgasprite_open(const char* nameUtf8) {
   if (vgasprite::pageHost && nameUtf8) vgasprite::pageHost->openSprite(nameUtf8);
 }
 
-// The newest recovery copy into out (at most capacity bytes): its size, or -1 when there is
-// none that loads.
-EMSCRIPTEN_KEEPALIVE int vgasprite_recovered_copy(std::uint8_t* out, int capacity) {
-  std::string error;
-  const std::unique_ptr<vgasprite::RecoveryStore> store = vgasprite::stateStore(error);
-  if (!store) return -1;
-  const std::optional<vgasprite::RecoveredCopy> copy = vgasprite::recoveredCopy(*store, 1, error);
-  if (!copy || copy->bytes.size() > static_cast<std::size_t>(capacity)) return -1;
-  std::memcpy(out, copy->bytes.data(), copy->bytes.size());
-  return static_cast<int>(copy->bytes.size());
-}
-
 // The user has answered the offer (opened or dismissed it): not offered again until frames are
 // left unsaved anew. Noted by the editor's next wait, which this call ends.
 EMSCRIPTEN_KEEPALIVE void vgasprite_recovery_answered() {
@@ -409,39 +441,5 @@ EMSCRIPTEN_KEEPALIVE int vgasprite_editor_frames(std::uint8_t* out, int capacity
 EMSCRIPTEN_KEEPALIVE void vgasprite_hold_input() {
   vgasprite::inputHeld = true;
   if (vgasprite::pageHost) vgasprite::pageHost->holdInput();
-}
-
-// Frames 1..10 of a sprite file as 10 x 30 x 30 colour indices (frame, row, column), for the
-// page's PNG and GIF downloads. Returns 0 when the file is good, else 1 (out is left alone).
-EMSCRIPTEN_KEEPALIVE int vgasprite_sprite_frames(const char* pathUtf8, std::uint8_t* out) {
-  using namespace vgasprite;
-  const ReadResult read = readStripFileBytes(std::filesystem::path(pathUtf8));
-  if (!read.status.ok()) return 1;
-  FrameStore frames;
-  if (!framesFromStripFile(read.bytes, frames).ok()) return 1;
-  for (int f = 1; f <= kSpriteFrames; ++f)
-    for (int y = 1; y <= kFrameSize; ++y)
-      for (int x = 1; x <= kFrameSize; ++x)
-        *out++ = static_cast<std::uint8_t>(frames.at(f, x, y) & 15);
-  return 0;
-}
-
-// "" when the bytes are a sprite file the editor can open, else what is wrong, in English.
-EMSCRIPTEN_KEEPALIVE const char* vgasprite_check_sprite(const std::uint8_t* bytes, int size) {
-  using namespace vgasprite;
-  if (size < 0) return describe(StripProblem::HeaderTooShort);
-  const StripCheck check =
-      checkStripFile(std::span<const std::uint8_t>(bytes, static_cast<std::size_t>(size)));
-  return check.ok() ? "" : describe(check.problem);
-}
-
-// The 16 colours of the editor as 48 bytes of red, green and blue.
-EMSCRIPTEN_KEEPALIVE void vgasprite_colours(std::uint8_t* out) {
-  const vgasprite::Palette& palette = vgasprite::editorPalette();
-  for (int i = 0; i < 16; ++i) {
-    *out++ = palette[i].r;
-    *out++ = palette[i].g;
-    *out++ = palette[i].b;
-  }
 }
 }

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -37,17 +38,54 @@ namespace {
 double passRate(double asked) { return asked > 0 ? asked : kDefaultPassesPerSecond; }
 constexpr int kDefaultRefreshRate = 60;
 
-class SdlHost final : public PacedHost {
+class SdlHost final : public Host {
  public:
   SdlHost(SDL_Window* window, std::unique_ptr<Presenter> presenter, double rate)
-      : PacedHost(rate), window_(window), presenter_(std::move(presenter)) {
-    SDL_DisplayMode mode;
-    const int display = SDL_GetWindowDisplayIndex(window_);
-    int refresh = kDefaultRefreshRate;
-    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
-      refresh = mode.refresh_rate;
-    pictures_ = PictureBeat(1.0 / refresh);
+      : pacing_(rate),
+        window_(window),
+        presenter_(std::move(presenter)),
+        pictures_(1.0 / refreshRate(window)) {}
+
+  void attachCanvas(const Canvas& canvas) override { canvas_ = &canvas; }
+
+  std::int16_t mouseReset() override { return pacing_.mouseReset(canvasWidth(), canvasHeight()); }
+  MouseStatus mouseStatus() override {
+    return pacing_.mouseStatus(canvasPixelUnder(pacing_.pointer().placeToReport()));
   }
+  void mouseSetRange(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) override {
+    pacing_.mouseSetRange(x1, y1, x2, y2);
+  }
+  std::string readKey() override { return pacing_.readKey(); }
+  void beep() override {
+    pacing_.beeped();
+    beeper_.beep();
+  }
+
+  // The pass's input: the events up to the pass's beat, or to the first input after a rest.
+  void takeInput() override {
+    pacing_.startPassWait(now(), fileWaits());
+    takeEventsUntilWaitEnds();
+  }
+  // At once when the last picture is at least a display refresh old, else at the first look at
+  // the events after that.
+  void present() override {
+    pacing_.editorDrew();
+    const double time = now();
+    if (pacing_.lookDue(time, pictureDueAt())) presentIfChanged(time);
+  }
+  void waitForKey() override {
+    present();
+    pacing_.startKeyWait(std::numeric_limits<double>::infinity());
+    takeEventsUntilWaitEnds();
+  }
+  void waitSecondsOrKey(double seconds) override {
+    present();
+    pacing_.startKeyWait(now() + std::max(0.0, seconds));
+    takeEventsUntilWaitEnds();
+  }
+
+  bool skipsIdlePasses() const override { return true; }
+  void passChangedNothing() override { pacing_.passChangedNothing(); }
 
   std::optional<std::filesystem::path> takeDroppedFile() override {
     if (dropped_.empty()) return std::nullopt;
@@ -61,28 +99,40 @@ class SdlHost final : public PacedHost {
   }
 
  private:
-  double now() const override {
+  static double now() {
     using Clock = std::chrono::steady_clock;
     return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
   }
 
-  void handleWaitingEvents() override { pumpEvents(0.0); }
-  void sleepUntilEvent(double seconds) override { pumpEvents(seconds); }
+  // The events as they come, and the pictures the editor drew meanwhile, while the pacing says
+  // the wait goes on.
+  void takeEventsUntilWaitEnds() {
+    for (;;) {
+      pumpEvents(0.0);
+      const double time = now();
+      if (pacing_.waitEnds(time)) break;
+      if (pacing_.lookDue(time, pictureDueAt())) presentIfChanged(time);
+      const std::optional<double> sleep = pacing_.sleepFor(time, pictureDueAt());
+      if (!sleep) break;
+      pumpEvents(*sleep);
+    }
+    pacing_.endWait();
+  }
 
   // The picture at once when the last one is at least a display refresh old, else at that age;
   // a repaint the window asked for does not count against the editor's next picture.
-  double lookDueAt() const override {
-    return pictures_.dueAt(presentForced() ? Picture::Repaint : Picture::New);
+  double pictureDueAt() const {
+    return pictures_.dueAt(pacing_.presentForced() ? Picture::Repaint : Picture::New);
   }
-  void lookAtCanvas(double time) override { presentIfChanged(time); }
 
-  void ringBell() override { beeper_.beep(); }
-
-  CanvasPixel canvasPixelUnder(PointerPlace at) const override {
+  int canvasWidth() const { return canvas_ ? canvas_->width() : 640; }
+  int canvasHeight() const { return canvas_ ? canvas_->height() : 480; }
+  // The canvas pixel under a place of the pointer, at the canvas's current size.
+  CanvasPixel canvasPixelUnder(PointerPlace at) const {
     return canvasPointAt(currentView(), canvasWidth(), canvasHeight(), at.x, at.y);
   }
 
-  bool fileWaits() const override { return !dropped_.empty(); }
+  bool fileWaits() const { return !dropped_.empty(); }
 
   void outputSize(int& w, int& h) const {
     presenter_->outputSize(w, h);
@@ -125,48 +175,57 @@ class SdlHost final : public PacedHost {
     throw ProgramEnd{0};
   }
 
+  static int refreshRate(SDL_Window* window) {
+    SDL_DisplayMode mode;
+    const int display = SDL_GetWindowDisplayIndex(window);
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+      return mode.refresh_rate;
+    return kDefaultRefreshRate;
+  }
+
   void handle(const SDL_Event& event) {
-    countEvent();
+    pacing_.eventCame();
     switch (event.type) {
       case SDL_QUIT:
         throw ProgramEnd{0};  // the close button ends the editor as "Ende" does
       case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) pointer().releaseAll();
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) pacing_.pointer().releaseAll();
         // A whole picture now for a focus event would hold up the picture of the click the
         // window manager sends right after it.
-        if (!windowEventKeepsPicture(event.window.event)) forcePresent();
+        if (!windowEventKeepsPicture(event.window.event)) pacing_.forcePresent();
         break;
       case SDL_RENDER_TARGETS_RESET:
       case SDL_RENDER_DEVICE_RESET:
         presenter_->reset();
-        forcePresent();
+        pacing_.forcePresent();
         break;
       case SDL_MOUSEMOTION: {
-        inputArrived();
+        pacing_.inputCame();
         const double r = outputPerWindowPoint();
-        pointer().moved({event.motion.x * r, event.motion.y * r});
+        pacing_.pointer().moved({event.motion.x * r, event.motion.y * r});
         break;
       }
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
         const auto button = pointerButton(event.button.button);
         if (!button) break;  // a middle or extra button means nothing to the editor
-        inputArrived();
+        pacing_.inputCame();
         const double r = outputPerWindowPoint();
         if (event.type == SDL_MOUSEBUTTONDOWN) {
-          pointer().pressed(*button, {event.button.x * r, event.button.y * r});
+          pacing_.pointer().pressed(*button, {event.button.x * r, event.button.y * r});
         } else {
-          pointer().released(*button);
+          pacing_.pointer().released(*button);
         }
         break;
       }
       case SDL_KEYDOWN:
       case SDL_TEXTINPUT:
-        inputArrived();
-        if (queueKeys(event, keyQueue()) == KeyDownAction::ToggleFullScreen) toggleFullScreen();
+        pacing_.inputCame();
+        if (queueKeys(event, pacing_.keyQueue()) == KeyDownAction::ToggleFullScreen)
+          toggleFullScreen();
         break;
       case SDL_DROPFILE:  // opened by the editor at its next pass, as Load would
-        inputArrived();
+        pacing_.inputCame();
         if (event.drop.file) {
           dropped_.emplace_back(event.drop.file);
           SDL_free(event.drop.file);
@@ -184,15 +243,15 @@ class SdlHost final : public PacedHost {
     // Back from full screen, ask for the old size again: where no window manager restores it,
     // SDL would keep taking the window for the size of the screen.
     if (full && windowedWidth_ > 0) SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
-    forcePresent();
+    pacing_.forcePresent();
   }
 
   // Shows the canvas if it differs from what is shown; the caller keeps this to at most once
   // per display refresh.
   void presentIfChanged(double time) {
-    if (!canvas()) return;
-    const Canvas& shown = *canvas();
-    const bool whole = presentForced() || !shownCanvas_.sameShape(shown);
+    if (!canvas_) return;
+    const Canvas& shown = *canvas_;
+    const bool whole = pacing_.presentForced() || !shownCanvas_.sameShape(shown);
     Picture picture = Picture::New;
     if (whole) {
       changed_.clear();
@@ -203,16 +262,18 @@ class SdlHost final : public PacedHost {
     }
     pictures_.shownAt(time, picture);
     if (!presenter_->show(shown, changed_, whole)) {
-      forcePresent();  // tried again, whole, at the next refresh
+      pacing_.forcePresent();  // tried again, whole, at the next refresh
       return;
     }
     shownCanvas_.remember(shown);
-    clearForcePresent();
+    pacing_.clearForcePresent();
   }
 
+  PassPacing pacing_;
+  const Canvas* canvas_ = nullptr;
   SDL_Window* window_;
   std::unique_ptr<Presenter> presenter_;
-  PictureBeat pictures_{1.0 / kDefaultRefreshRate};
+  PictureBeat pictures_;
 
   int windowedWidth_ = 0, windowedHeight_ = 0;  // the size before full screen
 

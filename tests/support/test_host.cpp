@@ -18,7 +18,7 @@ void TestHost::waitForKey() {
   if (keys.empty()) throw ProgramEnd{0};
 }
 
-void TestHost::tick() {
+void TestHost::takeInput() {
   if (passes >= passLimit) throw ProgramEnd{0};
   ++passes;
   if (onTick) onTick(*this, passes);

@@ -13,9 +13,9 @@ namespace vgasprite::test {
 
 class TestHost : public Host {
  public:
-  // Called at the start of every pass (tick) with the pass number from 1; may change the input.
+  // Called as every pass takes its input, with the pass number from 1; may change the input.
   std::function<void(TestHost&, int)> onTick;
-  // The editor ends (status 0) at the tick after this many passes, or at a wait with no key.
+  // The editor ends (status 0) at the input of the pass after this many, or at a wait with no key.
   int passLimit = 1;
   bool driverPresent = true;
   MouseStatus mouse;  // what the pointer source reports, before its range is applied
@@ -41,7 +41,7 @@ class TestHost : public Host {
   void waitForKey() override;
   void waitSecondsOrKey(double) override {}
   void beep() override { ++beeps; }
-  void tick() override;
+  void takeInput() override;
 };
 
 }  // namespace vgasprite::test
