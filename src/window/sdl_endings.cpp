@@ -34,6 +34,10 @@ int onIoError(Display*) {
 // Returning instead of exiting leaves the connection closed: every later call fails at once,
 // SDL's event pump returns, and the host ends the editor in its own time.
 void onIoErrorExit(Display*, void*) { displayLost = 1; }
+// A request that fails on the server (one about a window another client has just closed, such as
+// a reply to a drag source that went away) leaves the connection working; Xlib's default would
+// print and exit at once, losing the unsaved frames, so the editor goes on.
+int onProtocolError(Display*, XErrorEvent*) { return 0; }
 #endif
 
 }  // namespace
@@ -54,6 +58,7 @@ void watchDisplay(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  XSetErrorHandler(onProtocolError);
   XSetIOErrorHandler(onIoError);
   XSetIOErrorExitHandler(info.info.x11.display, onIoErrorExit, nullptr);
 #else

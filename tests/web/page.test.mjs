@@ -213,6 +213,10 @@ class Page {
     await this.page.waitForFunction((n) => (window.vgaspriteStoredCount || 0) > n,
                                     { timeout: 10000 }, before);
   }
+  // Until every file the page changed is in the browser's storage.
+  async waitAllStored() {
+    await this.page.waitForFunction(() => !Module.vgaspriteStorage.pending(), { timeout: 10000 });
+  }
   async file(name) {
     const bytes = await this.page.evaluate((n) => {
       try {
@@ -592,7 +596,8 @@ function session(mode) {
       const folder = runScript(`${mode}-recovered`, fresh.lines);
       assert.ok(recovered.equals(fs.readFileSync(path.join(folder, "recovered.qba"))),
                 "the kept frames differ from the script host's save of the same frames");
-      // Answered: the next visit does not offer them again.
+      // Answered: the next visit does not offer them again (once the answer is stored).
+      await page.waitAllStored();
       await page.load(query);
       await sleep(300);
       assert.equal(await page.page.$eval("#offer", (e) => e.hidden), true);
