@@ -67,28 +67,16 @@ start_unmapped() {
     fail "the window is mapped: $(xwininfo -id "$window" | grep 'Map State')"
 }
 
-# Waits for the editor's end within SECONDS; sets ended_status.
-await_end() {  # SECONDS WHAT
-  for _ in $(seq $(($1 * 20))); do
-    kill -0 "$editor_pid" 2>/dev/null || break
-    sleep 0.05
-  done
-  kill -0 "$editor_pid" 2>/dev/null && fail "the editor still runs $1 s after $2"
-  ended_status=0
-  wait "$editor_pid" || ended_status=$?
-  editor_pid=""
-}
-
 for signal in INT TERM HUP; do
   start_unmapped
   kill -"$signal" "$editor_pid"
-  await_end 1 "SIG$signal while its window waits to be mapped"
+  wait_editor_end "SIG$signal while its window waits to be mapped" 1
   [ "$ended_status" -eq 0 ] || fail "after SIG$signal the status is $ended_status, expected 0"
   echo "SIG$signal ended the editor at once, status 0"
 done
 
 start_unmapped
-await_end 10 "its window stayed unmapped"
+wait_editor_end "its window stayed unmapped" 10
 [ "$ended_status" -eq 1 ] || fail "a window never mapped ended with status $ended_status, expected 1"
 grep -q '^vgasprite: the window was not shown within' "$work/editor.log" ||
   fail "no message on standard error: $(cat "$work/editor.log")"

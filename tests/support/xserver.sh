@@ -12,7 +12,7 @@
 #   capture FILE                 # the window's picture as an xwd dump
 #   write_picture_module         # $work/xwd.py, to read captures in Python
 #   await_picture NAME CHECK...  # captures NAME.xwd until CHECK passes
-#   wait_editor_end WHAT         # sets ended_status
+#   wait_editor_end WHAT [SECONDS]  # sets ended_status
 #
 # Everything here calls fail MESSAGE on a failure. The fail here reports it with the editor's
 # output, keeps the folder and ends with status 1; a script may give it more to say in
@@ -288,14 +288,16 @@ await_picture() {  # NAME CHECK...
   return 1
 }
 
-# Waits for the editor to end by itself within 5 s, after WHAT; sets ended_status.
+# Waits for the editor to end by itself within SECONDS (5 unless told), after WHAT; sets
+# ended_status.
 # shellcheck disable=SC2034  # ended_status is the script's to read
-wait_editor_end() {  # WHAT
-  for _ in $(seq 100); do
+wait_editor_end() {  # WHAT [SECONDS]
+  local seconds=${2:-5}
+  for _ in $(seq $((seconds * 20))); do
     kill -0 "$editor_pid" 2>/dev/null || break
     sleep 0.05
   done
-  kill -0 "$editor_pid" 2>/dev/null && fail "the editor still runs 5 s after $1"
+  kill -0 "$editor_pid" 2>/dev/null && fail "the editor still runs $seconds s after $1"
   ended_status=0
   wait "$editor_pid" || ended_status=$?
   editor_pid=""
