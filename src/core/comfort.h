@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "core/editor_state.h"
+#include "core/language.h"
 
 namespace vgasprite {
 
@@ -30,6 +31,8 @@ struct EditorSettings {
   EditorMode mode = EditorMode::Classic;
   // The host's pass rate: comfort mode's key-like repeats are counted in passes.
   double passesPerSecond = kDefaultPassesPerSecond;
+  // Comfort mode's texts; classic mode shows its German texts whatever this says.
+  Language language = Language::German;
 };
 
 // One mouse button as the pointer steps saw it.

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/comfort.h"
@@ -64,6 +65,10 @@ struct Editor {
   PressState press;
   FrameHistory history;
   bool comfort() const { return settings.mode == EditorMode::Comfort; }
+  // The language the screen speaks: comfort mode's setting, German in classic mode.
+  Language language() const { return comfort() ? settings.language : Language::German; }
+  // A phrase of comfort mode in the screen's language, as UTF-8.
+  std::string_view say(Phrase phrase) const { return inLanguage(language(), phrase); }
 
   // Frames 1..10 as last loaded or saved (all empty at start), for the recovery copy on quit.
   FrameStore storedFrames;
