@@ -40,6 +40,10 @@ inline const char* commandProblem(const ScriptCommand& c, bool first) {
       if (c.mode != EditorMode::Classic && c.mode != EditorMode::Comfort)
         return "a mode of no known name";
       return nullptr;
+    case ScriptOp::Lang:
+      if (c.language != Language::German && c.language != Language::English)
+        return "a language of no known name";
+      return nullptr;
     case ScriptOp::Screenshot:
     case ScriptOp::Dump:
     case ScriptOp::Frames:

@@ -479,7 +479,10 @@ TEST(ComfortMode, ScriptsStartClassicAndSwitchBothWays) {
   };
   for (const ErrorCase& c : {ErrorCase{"mode\n", "script:1: mode needs classic or comfort"},
                              ErrorCase{"mode fancy\n", "expected classic or comfort, got 'fancy'"},
-                             ErrorCase{"mode comfort now\n", "unexpected 'now' after mode"}}) {
+                             ErrorCase{"mode comfort now\n", "unexpected 'now' after mode"},
+                             ErrorCase{"lang\n", "script:1: lang needs en or de"},
+                             ErrorCase{"lang fr\n", "expected en or de, got 'fr'"},
+                             ErrorCase{"lang en de\n", "unexpected 'de' after lang"}}) {
     const ScriptRun bad = runScriptText(c.script);
     EXPECT_EQ(bad.status, kScriptErrorStatus) << c.script;
     EXPECT_NE(bad.error.find(c.message), std::string::npos) << bad.error;

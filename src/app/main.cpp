@@ -91,6 +91,15 @@ int usageError(const CLI::App& app, const CLI::ParseError& error) {
   return kExitUsage;
 }
 
+// The locale that names the messages' language, in the order the C library looks.
+std::string localeName() {
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') return value;
+  }
+  return "";
+}
+
 }  // namespace
 
 // Only the option declarations below can throw outside the catches, and only when one of them
@@ -132,6 +141,13 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
   app.add_flag("--classic", classic,
                "classic mode: buttons act in every pass they are held, no undo history (the "
                "window's default is comfort mode)");
+
+  std::string language;  // empty: the locale's
+  app.add_option("--lang", language,
+                 "comfort mode's language: en or de (default: German for a de* locale in "
+                 "LC_ALL, LC_MESSAGES or LANG, else English; scripts: German)")
+      ->type_name("en|de")
+      ->check(CLI::IsMember({"en", "de"}));
 
   std::string recoverWhich;  // empty when --recover comes without N or ID: the newest
   CLI::Option* recoverOption =
@@ -211,11 +227,14 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
       vgasprite::ScriptOptions scriptOptions;
       scriptOptions.open = open;
       scriptOptions.recoveredFrom = recoveredFrom;
+      if (!language.empty()) scriptOptions.language = *vgasprite::languageFromName(language);
       return vgasprite::runScript(script, scriptOptions);
     }
     window.open = open;
     window.mode = classic ? vgasprite::EditorMode::Classic : vgasprite::EditorMode::Comfort;
     window.recoveredFrom = recoveredFrom;
+    window.language = language.empty() ? vgasprite::languageFromLocale(localeName())
+                                       : *vgasprite::languageFromName(language);
     return vgasprite::runWindow(window);
   } catch (const std::bad_alloc&) {
     std::fputs("vgasprite: out of memory\n", stderr);

@@ -56,6 +56,15 @@ struct PressState {
   bool operator==(const PressState&) const = default;
 };
 
+// Comfort mode's tools that have no button of their own: the fill tool (key f; while it is on,
+// every shape tool flag is off) and the onion skin (key o), which shows the previous frame
+// faintly on the grid only.
+struct ComfortTools {
+  bool fill = false;
+  bool onionSkin = false;
+  bool operator==(const ComfortTools&) const = default;
+};
+
 // Whether a left-button widget acts in this pass: in classic mode whenever the pointer is over
 // it; in comfort mode in the pass in which the press begins there, and for Repeat::Yes again
 // after half a second and then every tenth of a second while the press stays on it.

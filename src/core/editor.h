@@ -64,6 +64,7 @@ struct Editor {
   EditorSettings settings;
   PressState press;
   FrameHistory history;
+  ComfortTools tools;
   bool comfort() const { return settings.mode == EditorMode::Comfort; }
   // The language the screen speaks: comfort mode's setting, German in classic mode.
   Language language() const { return comfort() ? settings.language : Language::German; }

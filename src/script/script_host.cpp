@@ -187,6 +187,9 @@ class ScriptHost : public Host {
       case ScriptOp::Mode:
         setEditorMode(*editor_, command.mode);
         break;
+      case ScriptOp::Lang:
+        editor_->settings.language = command.language;
+        break;
     }
     if (error.empty()) return "";
     return "script:" + std::to_string(command.line) + ": " + error;
@@ -309,6 +312,7 @@ ScriptRun runCommands(ScriptReader& reader, PassHandlers& handlers, const Script
   const auto editor = std::make_unique<Editor>(host);
   editor->fileToOpen = options.open;
   editor->recoveredFrom = options.recoveredFrom;
+  editor->settings.language = options.language;
   host.watch(*editor);
   ScriptRun run;
   run.status = runEditor(*editor, handlers);

@@ -43,6 +43,8 @@ struct ScriptOptions {
   std::optional<std::filesystem::path> open;
   // With `open` a recovery copy (vgasprite --recover): where its frames came from.
   std::optional<Editor::Origin> recoveredFrom;
+  // Comfort mode's language until a `lang` command; German, so that outputs stay as they are.
+  Language language = Language::German;
 };
 
 // Parses, then runs the editor on the script host (with other pass handlers for tests).

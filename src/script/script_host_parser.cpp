@@ -160,6 +160,13 @@ ScriptCommand parseLine(std::string_view text, bool first) {
     if (!mode) throw LineError{"mode: expected classic or comfort, got " + quoted(w[1])};
     command.op = ScriptOp::Mode;
     command.mode = *mode;
+  } else if (name == "lang") {
+    if (w.size() < 2) throw LineError{"lang needs en or de"};
+    noMoreWords(w, 2);
+    const std::optional<Language> language = languageFromName(w[1]);
+    if (!language) throw LineError{"lang: expected en or de, got " + quoted(w[1])};
+    command.op = ScriptOp::Lang;
+    command.language = *language;
   } else if (name == "type") {
     command.op = ScriptOp::Type;
     command.keys = typedKeys(rest);

@@ -17,7 +17,7 @@ inline constexpr std::size_t kScriptLineBytes = 64 * 1024;
 inline constexpr std::size_t kScriptBytes = std::size_t{16} << 20;
 inline constexpr std::size_t kTypeTextCharacters = 4096;
 
-enum class ScriptOp { NoMouse, Mouse, Pass, Key, Type, Screenshot, Dump, Frames, State, Mode };
+enum class ScriptOp { NoMouse, Mouse, Pass, Key, Type, Screenshot, Dump, Frames, State, Mode, Lang };
 
 struct ScriptCommand {
   ScriptOp op = ScriptOp::Pass;
@@ -28,6 +28,7 @@ struct ScriptCommand {
   std::vector<std::string> keys;  // key, type: code page 437 key strings, in order
   std::string path;               // screenshot, dump, frames, state
   EditorMode mode = EditorMode::Classic;
+  Language language = Language::German;
 };
 
 struct ScriptParse {

@@ -376,6 +376,7 @@ int runWindow(const WindowOptions& options) {
   editor.fileToOpen = options.open;
   editor.settings.passesPerSecond = rate;
   setEditorMode(editor, options.mode);
+  editor.settings.language = options.language;
   editor.recoveredFrom = options.recoveredFrom;
   if (!options.recoveredFrom) announceRecoverableWork(editor);
   editorRunsFromNow();

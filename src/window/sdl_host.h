@@ -17,6 +17,7 @@ struct WindowOptions {
   double rate = 0;                            // passes per second; 0 means the default
   std::optional<std::filesystem::path> open;  // a sprite file to open at start-up
   EditorMode mode = EditorMode::Comfort;
+  Language language = Language::English;  // comfort mode's texts
   // With `open` a recovery copy (vgasprite --recover): where its frames came from.
   std::optional<Editor::Origin> recoveredFrom;
 };
