@@ -78,9 +78,9 @@ std::string startUp(const std::string& lang) {
 
 // What a user of one language must not see in the other: the German words of the screen.
 const std::set<std::string> kGermanWords = {
-    "Neu",   "Laden",    "Speichern", "Ende", "Farbe", "Startframe", "Endframe", "Koord",
-    "Mehr",  "Dateien",  "QBA",       "Hilfe", "Datei", "Bild",      "Maus",     "Keine",
-    "nicht", "gefunden", "wurde",     "Die",  "Ordner", "HILFE"};
+    "Neu",   "Laden",    "Speichern", "Ende",  "Farbe",  "Startframe", "Endframe", "Koord",
+    "Mehr",  "Dateien",  "QBA",       "Hilfe", "Datei",  "Bild",       "Maus",     "Keine",
+    "nicht", "gefunden", "wurde",     "Die",   "Ordner", "HILFE"};
 
 std::vector<std::string> wordsOf(const std::string& text) {
   std::vector<std::string> words;
@@ -136,9 +136,8 @@ TEST(Languages, StartUpScreenInEachLanguage) {
     EXPECT_TRUE(showsAt(de, t.row, t.column, t.de)) << t.de << " | " << de.text(t.row);
   }
   EXPECT_EQ(germanWordsOn(en), std::vector<std::string>{}) << en.allText();
-  EXPECT_EQ(germanWordsOn(de), (std::vector<std::string>{"Koord", "Farbe", "Startframe",
-                                                          "Endframe", "Neu", "Laden",
-                                                          "Speichern", "Ende"}))
+  EXPECT_EQ(germanWordsOn(de), (std::vector<std::string>{"Koord", "Farbe", "Startframe", "Endframe",
+                                                         "Neu", "Laden", "Speichern", "Ende"}))
       << de.allText();
 }
 
@@ -178,8 +177,8 @@ TEST(Languages, EnglishTextsStayInTheTextCells) {
           continue;
         if ((en.cell(row, column) == '#' || de.cell(row, column) == '#') &&
             reported.insert({row, column}).second)
-          ADD_FAILURE() << "row " << row << ", column " << column << " holds no text: "
-                        << en.text(row) << " | " << de.text(row);
+          ADD_FAILURE() << "row " << row << ", column " << column
+                        << " holds no text: " << en.text(row) << " | " << de.text(row);
       }
     }
     EXPECT_GT(differing, 0) << "the two languages look the same";
@@ -190,11 +189,11 @@ TEST(Languages, PromptsAndFileListInEachLanguage) {
   const std::vector<std::string> files = {"ship.qba", "hero.qba"};
   const std::string load = "mouse 98 440 left\npass\nmouse 98 440\nkey s\nkey h\npass\n";
   const std::string save = "mouse 172 440 left\npass\nmouse 172 440\nkey s\nkey h\npass\n";
-  for (const auto& [lang, script, heading, prompt] : std::vector<std::array<std::string, 4>>{
-           {"en", load, "Sprite files", "Load: sh"},
-           {"de", load, "QBA-Dateien", "Laden: sh"},
-           {"en", save, "Sprite files", "Save: sh"},
-           {"de", save, "QBA-Dateien", "Speichern: sh"}}) {
+  for (const auto& [lang, script, heading, prompt] :
+       std::vector<std::array<std::string, 4>>{{"en", load, "Sprite files", "Load: sh"},
+                                               {"de", load, "QBA-Dateien", "Laden: sh"},
+                                               {"en", save, "Sprite files", "Save: sh"},
+                                               {"de", save, "QBA-Dateien", "Speichern: sh"}}) {
     SCOPED_TRACE(lang + " " + prompt);
     // The first pass prints the menu row in the language; the lang command came after the
     // start-up screen's full redraw.
@@ -280,15 +279,38 @@ TEST(Languages, ShippedHelpTextsFitTheScreen) {
 TEST(Languages, ComfortHelpNamesEveryKey) {
   for (const auto& [name, keys] : std::map<std::string, std::vector<std::string>>{
            {"comfort-en.hlp",
-            {"  y ", "  x ", "  s ", "  v ", "  k ", "  p ", "  f ", "  o ", "  + ", "  - ",
-             "right arrow", "left arrow", "down arrow", "up arrow", "Esc", "Ctrl+Z", "Ctrl+Y",
-             "Ctrl+Shift+Z", "Alt+Enter", "Ctrl+S", "Ctrl+Shift+S", "Ctrl+C", "Ctrl+V",
-             "Ctrl+E", "Middle button", "Alt+left"}},
+            {"  y ",          "  x ",     "  s ",         "  v ",   "  k ",        "  p ",
+             "  f ",          "  o ",     "  + ",         "  - ",   "right arrow", "left arrow",
+             "down arrow",    "up arrow", "Esc",          "Ctrl+Z", "Ctrl+Y",      "Ctrl+Shift+Z",
+             "Alt+Enter",     "Ctrl+S",   "Ctrl+Shift+S", "Ctrl+C", "Ctrl+V",      "Ctrl+E",
+             "Middle button", "Alt+left"}},
            {"comfort-de.hlp",
-            {"  y ", "  x ", "  s ", "  v ", "  k ", "  p ", "  f ", "  o ", "  + ", "  - ",
-             "Pfeil rechts", "Pfeil links", "Pfeil runter", "Pfeil hoch", "Esc", "Strg+Z",
-             "Strg+Y", "Strg+Umschalt+Z", "Alt+Enter", "Strg+S", "Strg+Umschalt+S", "Strg+C",
-             "Strg+V", "Strg+E", "Mittlere Maustaste", "Alt+linke"}}}) {
+            {"  y ",
+             "  x ",
+             "  s ",
+             "  v ",
+             "  k ",
+             "  p ",
+             "  f ",
+             "  o ",
+             "  + ",
+             "  - ",
+             "Pfeil rechts",
+             "Pfeil links",
+             "Pfeil runter",
+             "Pfeil hoch",
+             "Esc",
+             "Strg+Z",
+             "Strg+Y",
+             "Strg+Umschalt+Z",
+             "Alt+Enter",
+             "Strg+S",
+             "Strg+Umschalt+S",
+             "Strg+C",
+             "Strg+V",
+             "Strg+E",
+             "Mittlere Maustaste",
+             "Alt+linke"}}}) {
     const std::string text = test::readWholeFile(fs::path(VGASPRITE_SOURCE_DIR) / "data" / name);
     for (const std::string& key : keys) EXPECT_NE(text.find(key), std::string::npos) << name << key;
   }
