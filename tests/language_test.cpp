@@ -12,11 +12,17 @@
 #include <string>
 #include <vector>
 
+#include "core/comfort.h"
+#include "core/editor.h"
 #include "files/help_pager.h"
 #include "platform/cp437.h"
 #include "platform/font.h"
 #include "script/script_host.h"
+#include "session/loop.h"
+#include "support/reference_screen.h"
+#include "support/screen_compare.h"
 #include "support/test_files.h"
+#include "support/test_host.h"
 
 namespace vgasprite {
 namespace {
@@ -347,6 +353,31 @@ TEST(Languages, CommandLineLanguageFromTheStart) {
   const Screen screen = run("mode comfort\nmouse 100 100\npass 3\ndump out.raw\n", {}, english);
   EXPECT_TRUE(showsAt(screen, 28, 18, "  Save   ")) << screen.text(28);
   EXPECT_EQ(germanWordsOn(screen), std::vector<std::string>{});
+}
+
+// Without a mouse the one line says so in the screen's language; classic mode's is English, as it
+// always was.
+TEST(Languages, MouseNotFoundInEachLanguage) {
+  struct Case {
+    EditorMode mode;
+    Language language;
+    const char* text;
+  };
+  for (const Case& c : {Case{EditorMode::Comfort, Language::English, "Mouse not found"},
+                        Case{EditorMode::Comfort, Language::German, "Keine Maus gefunden"},
+                        Case{EditorMode::Classic, Language::English, "Mouse not found"},
+                        Case{EditorMode::Classic, Language::German, "Mouse not found"}}) {
+    SCOPED_TRACE(c.text);
+    test::TestHost host;
+    host.driverPresent = false;
+    Editor editor(host);
+    setEditorMode(editor, c.mode);
+    editor.settings.language = c.language;
+    EXPECT_EQ(runEditor(editor), 0);
+    test::ReferenceScreen expected;
+    expected.text(1, 1, c.text, 15);
+    EXPECT_TRUE(test::screenMatches(editor.canvas, expected.pixels));
+  }
 }
 
 }  // namespace
