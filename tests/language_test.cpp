@@ -355,6 +355,26 @@ TEST(Languages, CommandLineLanguageFromTheStart) {
   EXPECT_EQ(germanWordsOn(screen), std::vector<std::string>{});
 }
 
+// A recovery copy whose note is lost: the info panel says where Load and Save work now.
+TEST(Languages, FolderUnknownInEachLanguage) {
+  const fs::path folder = test::emptyTestFolder("language");
+  const test::InFolder in(folder, folder / "state");
+  ASSERT_EQ(runScriptText("mouse 172 440 left\npass\nmouse 172 440\ntype copy\npass\n").status, 0);
+  for (const auto& [language, lines] : std::vector<std::pair<Language, std::vector<std::string>>>{
+           {Language::English, {"Folder unknown:", "Load and Save work", "in the start folder"}},
+           {Language::German, {"Ordner unbekannt:", "Laden und Speichern", "im Startordner"}}}) {
+    ScriptOptions options;
+    options.language = language;
+    options.open = folder / "copy.qba";
+    options.recoveredFrom = Editor::Origin{};
+    ASSERT_EQ(runScriptText("mode comfort\npass 2\ndump out.raw\n", options).status, 0);
+    const Screen screen{test::readWholeFile(folder / "out.raw")};
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      EXPECT_TRUE(showsAt(screen, 17 + static_cast<int>(i), 60, lines[i]))
+          << screen.text(17 + static_cast<int>(i));
+  }
+}
+
 // Without a mouse the one line says so in the screen's language; classic mode's is English, as it
 // always was.
 TEST(Languages, MouseNotFoundInEachLanguage) {

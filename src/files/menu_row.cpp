@@ -23,6 +23,10 @@ constexpr Phrase kLoadPrompt = Phrase{"Load: ", "Laden: "};
 constexpr Phrase kSavePrompt = Phrase{"Save: ", "Speichern: "};
 constexpr std::string_view kClassicLoadPrompt = "Load: ";
 constexpr std::string_view kClassicSavePrompt = "Save: ";
+// A recovery copy without its note, from row 17 in colour 4.
+constexpr Phrase kFolderUnknown[] = {Phrase{"Folder unknown:", "Ordner unbekannt:"},
+                                     Phrase{"Load and Save work", "Laden und Speichern"},
+                                     Phrase{"in the start folder", "im Startordner"}};
 // Comfort mode blanks the whole prompt line, up to the info panel's frame; classic mode as many
 // cells as it always did.
 constexpr int kPromptLineCells = 20;
@@ -147,9 +151,9 @@ void openSpriteFile(Editor& editor, const std::filesystem::path& path) {
     const int textColour = canvas.textColour();
     canvas.setTextColour(4);
     int row = 17;
-    for (const char* line : {"Ordner unbekannt:", "Laden und Speichern", "im Startordner"}) {
+    for (const Phrase line : kFolderUnknown) {
       canvas.setCursor(row++, 60);
-      canvas.printText(cp437FromUtf8(line), LineBreak::Yes);
+      canvas.printText(cp437FromUtf8(editor.say(line)), LineBreak::Yes);
     }
     canvas.setTextColour(textColour);
   }
