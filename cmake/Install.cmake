@@ -1,7 +1,9 @@
-# What `cmake --install` puts beside the binary: the help text, the man page, the desktop entry,
-# the file type of ".qba" files, the icon and the software centres' description (AppStream), in
-# the places desktops, man and software centres look for them.
-install(FILES ${PROJECT_SOURCE_DIR}/data/marvol.hlp
+# What `cmake --install` puts beside the binary: the help texts (classic mode's, and comfort
+# mode's in English and German), the man page, the desktop entry, the file type of ".qba" files,
+# the icon and the software centres' description (AppStream), in the places desktops, man and
+# software centres look for them.
+install(FILES ${PROJECT_SOURCE_DIR}/data/marvol.hlp ${PROJECT_SOURCE_DIR}/data/comfort-en.hlp
+              ${PROJECT_SOURCE_DIR}/data/comfort-de.hlp
         DESTINATION ${CMAKE_INSTALL_DATADIR}/vgasprite)
 install(FILES ${PROJECT_SOURCE_DIR}/data/vgasprite.1
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

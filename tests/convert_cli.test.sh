@@ -80,7 +80,8 @@ while [ "$build" != / ] && [ ! -f "$build/CMakeCache.txt" ]; do build=$(dirname 
 if [ -f "$build/CMakeCache.txt" ]; then
   prefix="$work/prefix"
   cmake --install "$build" --prefix "$prefix" >/dev/null || fail "cmake --install failed"
-  for f in bin/vgasprite share/vgasprite/marvol.hlp share/man/man1/vgasprite.1 \
+  for f in bin/vgasprite share/vgasprite/marvol.hlp share/vgasprite/comfort-en.hlp \
+           share/vgasprite/comfort-de.hlp share/man/man1/vgasprite.1 \
            share/applications/vgasprite.desktop share/icons/hicolor/scalable/apps/vgasprite.svg \
            share/mime/packages/vgasprite.xml; do
     [ -s "$prefix/$f" ] || fail "not installed: $f"

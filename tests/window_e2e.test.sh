@@ -4,7 +4,7 @@
 # byte, and the window's picture pixel for pixel through the whole-number scale and the black
 # letterbox. Also: the close button and the missing display. It runs in one of the two modes:
 # classic (the window with --classic, the script as it is) or comfort (the window's default, the
-# script with "mode comfort"); comfort mode adds single clicks on flip, a shift arrow and "+",
+# script with "mode comfort", both in English); comfort mode adds single clicks on flip, a shift arrow and "+",
 # Neu, and Ctrl+Z, which act once where classic mode would act in every pass.
 #
 #   bash tests/window_e2e.test.sh PATH/TO/vgasprite [classic|comfort]
@@ -18,8 +18,9 @@ set -euo pipefail
 vgasprite=$(realpath "$1")
 mode=${2:-comfort}
 case "$mode" in
-  classic) window_options=(--classic); script_mode="" ;;
-  comfort) window_options=(); script_mode="mode comfort" ;;
+  classic) window_options=(--classic); script_options=(); script_mode="" ;;
+  # In English on both sides, whatever the locale would choose for the window.
+  comfort) window_options=(--lang en); script_options=(--lang en); script_mode="mode comfort" ;;
   *) echo "window_e2e: the mode is classic or comfort, not '$mode'" >&2; exit 2 ;;
 esac
 # shellcheck source=tests/support/xserver.sh
@@ -186,7 +187,7 @@ expect_picture() {  # name dump: the window shows the dumped canvas (retried whi
 
 # Script host first for the start screen, so that the window can be compared with it at once.
 mkdir "$work/script"
-(cd "$work/script" && timeout 60 "$vgasprite" --script "$work/script.txt") 2>"$work/script.err" ||
+(cd "$work/script" && timeout 60 "$vgasprite" ${script_options[@]+"${script_options[@]}"} --script "$work/script.txt") 2>"$work/script.err" ||
   fail "the script host failed: $(cat "$work/script.err")"
 expect_picture start "$work/script/start.raw"
 
@@ -257,7 +258,7 @@ pass
 EOF
 
 rm -rf "$work/script" && mkdir "$work/script"
-(cd "$work/script" && timeout 60 "$vgasprite" --script "$work/script.txt") 2>"$work/script.err" ||
+(cd "$work/script" && timeout 60 "$vgasprite" ${script_options[@]+"${script_options[@]}"} --script "$work/script.txt") 2>"$work/script.err" ||
   fail "the script host failed: $(cat "$work/script.err")"
 expect_picture end "$work/script/end.raw"
 

@@ -57,7 +57,8 @@ start_x_server 1600x1200
 start_window_manager
 
 # --- the editor, and the script host's screen for the same pointer position ---------------
-start_editor "$work/window"
+# German, as the script host's screen is, whatever the locale would choose.
+start_editor "$work/window" --lang de
 mkdir -p "$work/script"
 
 # Where the pointer was when the window opened is unknown: a visit to grid cell (15, 15) leaves a

@@ -1,7 +1,9 @@
 // The page around the editor: the canvas at a whole-number scale, full screen, the bell, files
 // from the computer (drop or picker) into the sprite folder, downloads of saved sprites as .qba,
 // PNG strip or GIF, the offer of the frames kept from the last visit, one editing tab at a time,
-// and a word when the browser's storage does not keep what is written.
+// and a word when the browser's storage does not keep what is written. The page speaks English
+// or German: "?lang=en" or "?lang=de", else the browser's language (German for "de…"); the
+// editor's comfort mode gets the same (Module.vgaspriteLanguage).
 "use strict";
 
 (function () {
@@ -12,7 +14,124 @@
   var sprites = root + "/sprites";
   var fs = null;
   var audio = null;
-  var classic = new URLSearchParams(location.search).has("classic");
+  var query = new URLSearchParams(location.search);
+  var classic = query.has("classic");
+  var language = (function () {
+    var asked = query.get("lang");
+    if (asked === "en" || asked === "de") return asked;
+    return /^de/i.test(navigator.language || "") ? "de" : "en";
+  })();
+
+  // Every text of the page in both languages; those with a part of their own are functions.
+  var words = {
+    en: {
+      fullScreen: "Full screen", fullScreenTitle: "Full screen (Alt+Enter)",
+      openFile: "Open file…",
+      openFileTitle: "Open a .qba file from this computer (or drop it on the page)",
+      savedTitle: "Sprites kept in this browser", formatTitle: "What to download",
+      pngStrip: "PNG strip", gifLoop: "looping GIF", download: "Download",
+      classicMode: "Classic mode", comfortMode: "Comfort mode",
+      modeTitle: "Switch mode (reloads the page)",
+      openThem: "Open them", dismiss: "Dismiss",
+      ended: "The editor has ended.", startAgain: "Start again",
+      noSaved: "(no saved sprites)", noSavedToDownload: "No saved sprite to download.",
+      notASprite: function (name) { return name + " is not a sprite file."; },
+      cannotMake: function (format, error) { return "Cannot make the " + format + ": " + error; },
+      notOpened: function (name, why) { return name + " was not opened: " + why; },
+      elsewhereNow: "the editor is open in another tab.",
+      tooLarge: "too large for a sprite.",
+      stillStarting: "The editor is still starting.",
+      opened: function (file, name) { return "Opened " + file + " as " + name; },
+      noEditor: "No editor runs: there are no frames to download.",
+      downloadFrames: "Download the frames",
+      keptFrom: function (when) { return "Unsaved frames from your visit of " + when + " were kept."; },
+      keptUnreadable: "The kept frames can no longer be read.",
+      elsewhere: "The editor is open in another tab of this browser. It starts here when that " +
+                 "tab closes, or take it over here.",
+      takeOver: "Take over",
+      stopped: "The editor is now open in another tab: this one is stopped.",
+      stoppedUnsaved: " Its unsaved frames can still be downloaded here.",
+      storageFull: "The browser's storage is full: what the editor writes from now on is kept " +
+                   "only until this page closes. Download the frames to keep them.",
+      storageRefused: "The browser does not keep files for this page: sprites last only until " +
+                      "the page closes. Download the frames to keep them.",
+      storageFailed: "The browser's storage failed: what the editor writes from now on is kept " +
+                     "only until this page closes. Download the frames to keep them.",
+      storageBack: "The browser's storage keeps the sprites again.",
+      cannotStart: function (error) { return "The editor cannot start: " + error; },
+    },
+    de: {
+      fullScreen: "Vollbild", fullScreenTitle: "Vollbild (Alt+Enter)",
+      openFile: "Datei öffnen…",
+      openFileTitle: "Eine .qba-Datei von diesem Computer öffnen (oder auf die Seite ziehen)",
+      savedTitle: "In diesem Browser gespeicherte Sprites", formatTitle: "Was heruntergeladen wird",
+      pngStrip: "PNG-Leiste", gifLoop: "GIF in Schleife", download: "Herunterladen",
+      classicMode: "Klassischer Modus", comfortMode: "Komfortmodus",
+      modeTitle: "Modus wechseln (lädt die Seite neu)",
+      openThem: "Öffnen", dismiss: "Verwerfen",
+      ended: "Der Editor ist beendet.", startAgain: "Neu starten",
+      noSaved: "(keine gespeicherten Sprites)",
+      noSavedToDownload: "Kein gespeichertes Sprite zum Herunterladen.",
+      notASprite: function (name) { return name + " ist keine Sprite-Datei."; },
+      cannotMake: function (format, error) {
+        return format + " lässt sich nicht erstellen: " + error;
+      },
+      notOpened: function (name, why) { return name + " wurde nicht geöffnet: " + why; },
+      elsewhereNow: "Der Editor ist in einem anderen Tab offen.",
+      tooLarge: "zu groß für ein Sprite.",
+      stillStarting: "Der Editor startet noch.",
+      opened: function (file, name) { return file + " als " + name + " geöffnet"; },
+      noEditor: "Kein Editor läuft: Es gibt keine Bilder zum Herunterladen.",
+      downloadFrames: "Bilder herunterladen",
+      keptFrom: function (when) {
+        return "Ungesicherte Bilder Ihres Besuchs vom " + when + " wurden aufbewahrt.";
+      },
+      keptUnreadable: "Die aufbewahrten Bilder lassen sich nicht mehr lesen.",
+      elsewhere: "Der Editor ist in einem anderen Tab dieses Browsers offen. Er startet hier, " +
+                 "sobald jener Tab geschlossen wird, oder übernehmen Sie ihn hier.",
+      takeOver: "Übernehmen",
+      stopped: "Der Editor ist jetzt in einem anderen Tab offen: Dieser hier ist angehalten.",
+      stoppedUnsaved: " Seine ungesicherten Bilder lassen sich hier noch herunterladen.",
+      storageFull: "Der Speicher des Browsers ist voll: Was der Editor von jetzt an schreibt, " +
+                   "bleibt nur, bis diese Seite geschlossen wird. Laden Sie die Bilder herunter, " +
+                   "um sie zu behalten.",
+      storageRefused: "Der Browser bewahrt für diese Seite keine Dateien auf: Sprites bleiben " +
+                      "nur, bis die Seite geschlossen wird. Laden Sie die Bilder herunter, um sie " +
+                      "zu behalten.",
+      storageFailed: "Der Speicher des Browsers hat versagt: Was der Editor von jetzt an " +
+                     "schreibt, bleibt nur, bis diese Seite geschlossen wird. Laden Sie die " +
+                     "Bilder herunter, um sie zu behalten.",
+      storageBack: "Der Speicher des Browsers bewahrt die Sprites wieder auf.",
+      cannotStart: function (error) { return "Der Editor kann nicht starten: " + error; },
+    },
+  }[language];
+
+  // The page's own controls in its language.
+  (function nameControls() {
+    document.documentElement.lang = language;
+    function set(id, text, title) {
+      var element = document.getElementById(id);
+      element.textContent = text;
+      if (title) element.title = title;
+    }
+    set("fullscreen", words.fullScreen, words.fullScreenTitle);
+    var picker = document.getElementById("picker");
+    var openLabel = picker.parentNode;
+    openLabel.firstChild.textContent = words.openFile + "\n    ";
+    openLabel.title = words.openFileTitle;
+    document.getElementById("saved").title = words.savedTitle;
+    var format = document.getElementById("format");
+    format.title = words.formatTitle;
+    format.querySelector("option[value=png]").textContent = words.pngStrip;
+    format.querySelector("option[value=gif]").textContent = words.gifLoop;
+    set("download", words.download);
+    set("offer-open", words.openThem);
+    set("offer-download", words.download);
+    set("offer-dismiss", words.dismiss);
+    var ended = document.getElementById("ended");
+    ended.firstChild.textContent = words.ended + " ";
+    set("restart", words.startAgain);
+  })();
 
   function say(text) {
     showBar();
@@ -103,9 +222,15 @@
     this.blur();
   });
 
+  // The other mode, in the same language when the address named one.
   var modeLink = document.getElementById("mode");
-  modeLink.textContent = classic ? "Comfort mode" : "Classic mode";
-  modeLink.href = classic ? location.pathname : "?classic";
+  modeLink.textContent = classic ? words.comfortMode : words.classicMode;
+  modeLink.title = words.modeTitle;
+  var otherMode = new URLSearchParams(location.search);
+  if (classic) otherMode.delete("classic");
+  else otherMode.set("classic", "");
+  var otherQuery = otherMode.toString().replace(/=(&|$)/g, "$1");
+  modeLink.href = otherQuery ? "?" + otherQuery : location.pathname;
 
   function beep() {
     try {
@@ -151,7 +276,7 @@
     select.textContent = "";
     if (names.length === 0) {
       var none = document.createElement("option");
-      none.textContent = "(no saved sprites)";
+      none.textContent = words.noSaved;
       none.value = "";
       select.appendChild(none);
     }
@@ -272,16 +397,16 @@
   function downloadSaved() {
     var name = document.getElementById("saved").value;
     var format = document.getElementById("format").value;
-    if (!name || !fs) return say("No saved sprite to download.");
+    if (!name || !fs) return say(words.noSavedToDownload);
     var path = sprites + "/" + name;
     var base = name.replace(/\.qba$/i, "");
     if (format === "qba") return download(fs.readFile(path), name, "application/octet-stream");
     var frames = spriteFrames(path);
-    if (!frames) return say(name + " is not a sprite file.");
+    if (!frames) return say(words.notASprite(name));
     var made = format === "png" ? pngStrip(frames, colours()) : gifLoop(frames, colours());
     made.then(function (blob) {
       download(blob, base + (format === "png" ? ".png" : ".gif"), blob.type);
-    }, function (error) { say("Cannot make the " + format.toUpperCase() + ": " + error); });
+    }, function (error) { say(words.cannotMake(format.toUpperCase(), error)); });
   }
   document.getElementById("download").addEventListener("click", downloadSaved);
   document.getElementById("saved").addEventListener("focus", refreshSaved);
@@ -302,13 +427,13 @@
   // Puts the bytes into the sprite folder under a free name (never over another sprite) and
   // has the editor open them; a file that is no sprite is refused before anything is written.
   function openBytes(bytes, fileName) {
-    if (takenOver) return say(fileName + " was not opened: the editor is open in another tab.");
-    if (!fs || !Module._vgasprite_check_sprite) return say("The editor is still starting.");
+    if (takenOver) return say(words.notOpened(fileName, words.elsewhereNow));
+    if (!fs || !Module._vgasprite_check_sprite) return say(words.stillStarting);
     var problem = withString("", bytes.length, function (unused, ptr) {
       Module.HEAPU8.set(bytes, ptr);
       return Module.UTF8ToString(Module._vgasprite_check_sprite(ptr, bytes.length));
     });
-    if (problem) return say(fileName + " was not opened: " + problem);
+    if (problem) return say(words.notOpened(fileName, problem));
     var base = folderName(fileName);
     var name = base;
     for (var n = 2; exists(sprites + "/" + name + ".qba"); ++n) {
@@ -318,12 +443,12 @@
     fs.writeFile(sprites + "/" + name + ".qba", bytes);
     withString(name, 0, function (namePtr) { Module._vgasprite_open(namePtr); });
     refreshSaved();
-    say("Opened " + fileName + " as " + name + ".qba");
+    say(words.opened(fileName, name + ".qba"));
   }
 
   function openFile(file) {
     if (!file) return;
-    if (file.size > 65536) return say(file.name + " was not opened: too large for a sprite.");
+    if (file.size > 65536) return say(words.notOpened(file.name, words.tooLarge));
     file.arrayBuffer().then(function (buffer) { openBytes(new Uint8Array(buffer), file.name); });
   }
   document.getElementById("picker").addEventListener("change", function () {
@@ -358,9 +483,9 @@
   function downloadFrames() {
     var bytes = editorFrames();
     if (bytes) download(bytes, "unsaved.qba", "application/octet-stream");
-    else say("No editor runs: there are no frames to download.");
+    else say(words.noEditor);
   }
-  var framesButton = { id: "download-frames", text: "Download the frames", act: downloadFrames };
+  var framesButton = { id: "download-frames", text: words.downloadFrames, act: downloadFrames };
 
   // The newest recovery copy's bytes, or null.
   function recoveredCopy() {
@@ -378,7 +503,7 @@
   function offerRecovered(when) {
     var banner = document.getElementById("offer");
     document.getElementById("offer-text").textContent =
-      "Unsaved frames from your visit of " + when + " were kept.";
+      words.keptFrom(when);
     banner.hidden = false;
     fit();
     function answered() {
@@ -389,7 +514,7 @@
     document.getElementById("offer-open").onclick = function () {
       var bytes = recoveredCopy();
       if (bytes) openBytes(bytes, "recovered.qba");
-      else say("The kept frames can no longer be read.");
+      else say(words.keptUnreadable);
       answered();
     };
     document.getElementById("offer-download").onclick = function () {
@@ -455,9 +580,8 @@
     ask({ ifAvailable: true }, function (lock) {
       if (lock) return run(lock);
       var waiting = new AbortController();
-      showNotice("elsewhere", "The editor is open in another tab of this browser. It starts here " +
-                 "when that tab closes, or take it over here.", [{
-        id: "take-over", text: "Take over", act: function () {
+      showNotice("elsewhere", words.elsewhere, [{
+        id: "take-over", text: words.takeOver, act: function () {
           waiting.abort();
           steal();
         } }]);
@@ -473,7 +597,7 @@
     takenOver = true;
     if (Module.vgaspriteStorage) Module.vgaspriteStorage.stop();
     if (Module._vgasprite_hold_input) Module._vgasprite_hold_input();
-    var buttons = [{ id: "take-over", text: "Take over", act: function () {
+    var buttons = [{ id: "take-over", text: words.takeOver, act: function () {
       try {
         sessionStorage.setItem(takeOverMark, "1");
       } catch (e) {
@@ -485,19 +609,15 @@
     var unsaved = framesUnsaved();
     if (unsaved) buttons.push(framesButton);
     document.getElementById("offer").hidden = true;  // its answers belong to the editing tab
-    showNotice("elsewhere", "The editor is now open in another tab: this one is stopped." +
-               (unsaved ? " Its unsaved frames can still be downloaded here." : ""), buttons);
+    showNotice("elsewhere", words.stopped + (unsaved ? words.stoppedUnsaved : ""), buttons);
   }
 
   // --- the browser's storage ----------------------------------------------------------------------
   var storageFailing = null;  // the kind of the failure the line says
   var storageWords = {
-    full: "The browser's storage is full: what the editor writes from now on is kept only " +
-          "until this page closes. Download the frames to keep them.",
-    refused: "The browser does not keep files for this page: sprites last only until the page " +
-             "closes. Download the frames to keep them.",
-    failed: "The browser's storage failed: what the editor writes from now on is kept only " +
-            "until this page closes. Download the frames to keep them.",
+    full: words.storageFull,
+    refused: words.storageRefused,
+    failed: words.storageFailed,
   };
   function storageFailed(kind, detail) {
     // Each later write that fails says the same: the line and its button stay as they are.
@@ -509,7 +629,7 @@
   function storageBack() {
     storageFailing = null;
     hideNotice("storage");
-    say("The browser's storage keeps the sprites again.");
+    say(words.storageBack);
   }
 
   // Closing the tab or leaving the page with frames that were never saved, or with files the
@@ -559,12 +679,13 @@
 
   window.Module = {
     canvas: screen,
+    vgaspriteLanguage: language,
     instantiateWasm: function (imports, receive) {
       program.then(function (module) {
         return WebAssembly.instantiate(module, imports).then(function (instance) {
           receive(instance, module);
         });
-      }).catch(function (error) { say("The editor cannot start: " + error); });
+      }).catch(function (error) { say(words.cannotStart(error)); });
       return {};
     },
     presents: 0,

@@ -23,13 +23,15 @@ int cellAt(int p) {
   return c;
 }
 
+// The cell under the pointer, at row 2 from column 60.
+constexpr Phrase kCellLabel = Phrase{"Cell: ", "Koord.: "};
 // "Koord.:  27  19 ", the longest readout.
 constexpr int kReadoutColumns = 16;
 
 void printCoordinates(Editor& editor, int x, int y) {
   Canvas& canvas = editor.canvas;
   canvas.setCursor(2, 60);
-  canvas.printText("Koord.: ", LineBreak::No);
+  canvas.printText(editor.say(kCellLabel), LineBreak::No);
   canvas.printNumber(x, LineBreak::No);
   if (!editor.comfort()) {
     canvas.printNumber(y, LineBreak::Yes);

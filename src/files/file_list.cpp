@@ -14,6 +14,8 @@ constexpr int kListColumn = 60;
 constexpr int kNamesPerColumn = 23;
 constexpr int kColumnStep = 9;
 constexpr int kLastColumn = 80;
+// The list's heading at row 2, column 60, in colour 4.
+constexpr Phrase kListHeading = Phrase{"Sprite files", "QBA-Dateien"};
 
 bool isListedName(std::string_view name) {
   if (name.size() < 5) return false;  // at least one character before the dot
@@ -58,7 +60,7 @@ void showFileList(Editor& editor) {
   Canvas& canvas = editor.canvas;
   canvas.setTextColour(4);
   canvas.setCursor(2, kListColumn);
-  canvas.printText(cp437FromUtf8("QBA-Dateien"), LineBreak::Yes);
+  canvas.printText(cp437FromUtf8(editor.say(kListHeading)), LineBreak::Yes);
   canvas.setTextColour(15);
   int count = 0;
   int columnOffset = 0;

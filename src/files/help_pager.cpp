@@ -11,10 +11,14 @@ namespace vgasprite {
 
 namespace {
 
-constexpr std::string_view kHelpFileName = "marvol.hlp";
 constexpr std::size_t kHelpFileLimit = 4 << 20;  // far more than any help text
 constexpr std::size_t kScreenColumns = 80;
 constexpr int kMoreRow = 30;
+// At row 30 while more pages follow.
+constexpr Phrase kMore = Phrase{"-- More --", "-- Mehr --"};
+// The page shown when the help text was found nowhere, around its file name.
+constexpr Phrase kMissingBefore = Phrase{"The help file \"", "Die Hilfedatei \""};
+constexpr Phrase kMissingAfter = Phrase{"\" was not found.", "\" wurde nicht gefunden."};
 
 std::string waitAndTakeKey(Editor& editor) {
   editor.host.waitForKey();
@@ -26,14 +30,20 @@ bool leavesHelp(std::string_view key) { return key == kEscKey || key == "q" || k
 
 }  // namespace
 
-std::vector<std::filesystem::path> helpFileCandidates() {
-  std::vector<std::filesystem::path> candidates{std::filesystem::path(kHelpFileName)};
+std::string_view helpFileName(const Editor& editor) {
+  if (!editor.comfort()) return kClassicHelpFile;
+  return editor.language() == Language::English ? kComfortEnglishHelpFile : kComfortGermanHelpFile;
+}
+
+std::vector<std::filesystem::path> helpFileCandidates(std::string_view name) {
+  std::vector<std::filesystem::path> candidates;
+  if (name == kClassicHelpFile) candidates.emplace_back(name);
   std::error_code ec;
   const auto program = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (!ec)
-    candidates.push_back(program.parent_path() / ".." / "share" / "vgasprite" / kHelpFileName);
-  candidates.emplace_back(VGASPRITE_INSTALLED_HELP_FILE);
-  candidates.emplace_back(VGASPRITE_SOURCE_HELP_FILE);  // a run from the build tree
+  if (!ec) candidates.push_back(program.parent_path() / ".." / "share" / "vgasprite" / name);
+  candidates.push_back(std::filesystem::path(VGASPRITE_INSTALLED_DATA_DIR) / name);
+  // A run from the build tree.
+  candidates.push_back(std::filesystem::path(VGASPRITE_SOURCE_DATA_DIR) / name);
   return candidates;
 }
 
@@ -66,8 +76,9 @@ void showHelpPages(Editor& editor, const std::optional<std::vector<std::string>>
   Canvas& canvas = editor.canvas;
   canvas.clearScreen();
   canvas.setTextColour(15);
-  const std::vector<std::string> missing{
-      cp437FromUtf8("Die Hilfedatei \"marvol.hlp\" wurde nicht gefunden.")};
+  const std::vector<std::string> missing{cp437FromUtf8(std::string(editor.say(kMissingBefore)) +
+                                                       std::string(helpFileName(editor)) +
+                                                       std::string(editor.say(kMissingAfter)))};
   const std::vector<std::string>& text = lines ? *lines : missing;
   for (std::size_t start = 0;; start += kHelpPageLines) {
     for (std::size_t i = start; i < text.size() && i < start + kHelpPageLines; ++i) {
@@ -76,7 +87,7 @@ void showHelpPages(Editor& editor, const std::optional<std::vector<std::string>>
     }
     if (start + kHelpPageLines >= text.size()) break;
     canvas.setCursor(kMoreRow, 1);
-    canvas.printText("-- Mehr --", LineBreak::No);
+    canvas.printText(editor.say(kMore), LineBreak::No);
     const bool leave = leavesHelp(waitAndTakeKey(editor));
     canvas.clearScreen();
     if (leave) return;
@@ -87,7 +98,7 @@ void showHelpPages(Editor& editor, const std::optional<std::vector<std::string>>
 
 void showHelp(Editor& editor) {
   std::optional<std::vector<std::string>> lines;
-  for (const auto& candidate : helpFileCandidates()) {
+  for (const auto& candidate : helpFileCandidates(helpFileName(editor))) {
     const ReadResult read = readFileBytes(candidate, kHelpFileLimit);
     if (!read.status.ok()) continue;
     lines = helpLines(

@@ -13,9 +13,18 @@ namespace vgasprite {
 
 inline constexpr int kHelpPageLines = 29;
 
-// Where the help text is looked for, in order: the current folder, the data folder next to the
-// program, the installed copy, the source tree.
-std::vector<std::filesystem::path> helpFileCandidates();
+// Each mode has its own help text: classic mode the old German one, comfort mode one in each
+// language.
+inline constexpr std::string_view kClassicHelpFile = "marvol.hlp";
+inline constexpr std::string_view kComfortEnglishHelpFile = "comfort-en.hlp";
+inline constexpr std::string_view kComfortGermanHelpFile = "comfort-de.hlp";
+
+// The help text of the editor's mode and language.
+std::string_view helpFileName(const Editor& editor);
+// Where a help text is looked for, in order: the current folder (classic mode's file only, as
+// the old editor read it there), the data folder next to the program, the installed copy, the
+// source tree.
+std::vector<std::filesystem::path> helpFileCandidates(std::string_view name = kClassicHelpFile);
 // The help text as screen lines: UTF-8 when valid, else code page 437; tabs to multiples of 8,
 // each line cut at column 80.
 std::vector<std::string> helpLines(std::string_view text);

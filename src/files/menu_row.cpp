@@ -18,6 +18,23 @@ namespace vgasprite {
 
 namespace {
 
+// The prompts at row 27, column 60; classic mode's are "Load: " and "Save: " in either language.
+constexpr Phrase kLoadPrompt = Phrase{"Load: ", "Laden: "};
+constexpr Phrase kSavePrompt = Phrase{"Save: ", "Speichern: "};
+constexpr std::string_view kClassicLoadPrompt = "Load: ";
+constexpr std::string_view kClassicSavePrompt = "Save: ";
+// A recovery copy without its note, from row 17 in colour 4.
+constexpr Phrase kFolderUnknown[] = {Phrase{"Folder unknown:", "Ordner unbekannt:"},
+                                     Phrase{"Load and Save work", "Laden und Speichern"},
+                                     Phrase{"in the start folder", "im Startordner"}};
+// Comfort mode blanks the whole prompt line, up to the info panel's frame; classic mode as many
+// cells as it always did.
+constexpr int kPromptLineCells = 20;
+
+std::string promptBlanks(const Editor& editor, int classicCells) {
+  return std::string(editor.comfort() ? kPromptLineCells : classicCells, ' ');
+}
+
 void drawThumbnailOutlines(Canvas& canvas, int colour) {
   for (int f = 1; f <= kSpriteFrames; ++f) outlineThumbnail(canvas, f, colour);
 }
@@ -58,9 +75,10 @@ void loadSprite(Editor& editor) {
   hidePointer(editor);
   showFileList(editor);
   canvas.setCursor(27, 60);
-  const std::optional<std::string> typed = typedFileName(editor, "Load: ");
+  const std::optional<std::string> typed =
+      typedFileName(editor, editor.comfort() ? editor.say(kLoadPrompt) : kClassicLoadPrompt);
   canvas.setCursor(27, 60);
-  canvas.printText(std::string(13, ' '), LineBreak::Yes);
+  canvas.printText(promptBlanks(editor, 13), LineBreak::Yes);
   if (typed) {
     editor.state.fileName = *typed;
     const StripLoadResult result = loadStripFile(editor);
@@ -133,9 +151,9 @@ void openSpriteFile(Editor& editor, const std::filesystem::path& path) {
     const int textColour = canvas.textColour();
     canvas.setTextColour(4);
     int row = 17;
-    for (const char* line : {"Ordner unbekannt:", "Laden und Speichern", "im Startordner"}) {
+    for (const Phrase line : kFolderUnknown) {
       canvas.setCursor(row++, 60);
-      canvas.printText(cp437FromUtf8(line), LineBreak::Yes);
+      canvas.printText(cp437FromUtf8(editor.say(line)), LineBreak::Yes);
     }
     canvas.setTextColour(textColour);
   }
@@ -147,11 +165,12 @@ void saveSprite(Editor& editor, const WriteOptions& options) {
   hidePointer(editor);
   clearInfoPanel(canvas);
   showFileList(editor);
-  const std::string blanks(14, ' ');
+  const std::string blanks = promptBlanks(editor, 14);
   canvas.setCursor(27, 60);
   canvas.printText(blanks, LineBreak::Yes);
   canvas.setCursor(27, 60);
-  const std::optional<std::string> typed = typedFileName(editor, "Save: ");
+  const std::optional<std::string> typed =
+      typedFileName(editor, editor.comfort() ? editor.say(kSavePrompt) : kClassicSavePrompt);
   canvas.setCursor(27, 60);
   canvas.printText(blanks, LineBreak::Yes);
   drawBox(canvas, kStripX1, kStripY1, kStripX2, kStripY2, 0);

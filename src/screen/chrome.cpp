@@ -20,7 +20,7 @@ void printAt(Editor& editor, int row, int column, std::string_view cp437) {
 
 // One entry of the menu row: its label, then the bevel around its face box.
 void menuEntry(Editor& editor, const MenuLabel& label, int x1, int x2) {
-  printAt(editor, 28, label.column, label.label);
+  printAt(editor, 28, label.column, menuLabelText(editor, label));
   drawButtonFrame(editor, x1, 430, x2, 450);
 }
 

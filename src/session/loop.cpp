@@ -21,6 +21,12 @@ void setMouseRange(Editor& editor) {
   editor.host.mouseSetRange(kMouseRangeX1, kMouseRangeY1, kMouseRangeX2, kMouseRangeY2);
 }
 
+// Classic mode says it in English, as the old editor did.
+std::string_view mouseNotFound(const Editor& editor) {
+  return editor.comfort() ? editor.say(Phrase{"Mouse not found", "Keine Maus gefunden"})
+                          : "Mouse not found";
+}
+
 // The handlers of one pass, between the host delivering its input and showing the canvas.
 PassOutcome passSteps(Editor& editor, PassHandlers& handlers) {
   EditorState& s = editor.state;
@@ -122,7 +128,7 @@ int runEditor(Editor& editor, PassHandlers& handlers) {
     s.markedFrame = 1;
     s.animationRunning = 0;
     if (editor.host.mouseReset() != kMouseDriverPresent) {
-      editor.canvas.printText(cp437FromUtf8("Mouse not found"), LineBreak::Yes);
+      editor.canvas.printText(cp437FromUtf8(mouseNotFound(editor)), LineBreak::Yes);
       editor.endProgram(0);
     }
     editor.host.mouseReset();

@@ -390,6 +390,7 @@ void runPage(const PageOptions& options) {
     if (inputHeld) host.holdInput();
     Editor editor(host);
     setEditorMode(editor, options.comfort ? EditorMode::Comfort : EditorMode::Classic);
+    editor.settings.language = options.language;
     if (firstEditor) editor.startupNotice = recoveryNoticeLines();
     firstEditor = false;
     pageHost = &host;

@@ -5,11 +5,15 @@
 
 #include <string>
 
+#include "core/language.h"
+
 namespace vgasprite {
 
 struct PageOptions {
   bool comfort = true;       // the page's default; "?classic" asks for classic mode
   std::string spriteFolder;  // Load and Save work here (kept in the browser's storage)
+  // Comfort mode's texts, in the language the page chose.
+  Language language = Language::English;
 };
 
 // Runs editors one after the other: when one ends (Esc, "Ende"), the page offers a new start.

@@ -1,5 +1,5 @@
-// The page's program: the folders in the browser's storage, the mode from the address, then the
-// editor until the tab is closed.
+// The page's program: the folders in the browser's storage, the mode from the address and the
+// language the page chose, then the editor until the tab is closed.
 #include <emscripten.h>
 
 #include <cstdlib>
@@ -16,6 +16,11 @@ constexpr const char* kStorage = "/vgasprite";
 EM_JS(int, addressAsksClassic, (), {
   return new URLSearchParams(location.search).has("classic") ? 1 : 0;
 });
+// web/page.js picks it from "?lang=" or the browser's language; without the page, the browser's.
+EM_JS(int, pageSpeaksGerman, (), {
+  var chosen = Module.vgaspriteLanguage || navigator.language || "";
+  return /^de/i.test(chosen) ? 1 : 0;
+});
 // clang-format on
 
 }  // namespace
@@ -29,6 +34,8 @@ int main() {
   setenv("XDG_STATE_HOME", (storage / "state").c_str(), 1);
   vgasprite::PageOptions options;
   options.comfort = addressAsksClassic() == 0;
+  options.language =
+      pageSpeaksGerman() == 1 ? vgasprite::Language::German : vgasprite::Language::English;
   options.spriteFolder = (storage / "sprites").string();
   vgasprite::runPage(options);
   return 0;

@@ -326,7 +326,9 @@ async function downloadsOf(context, name) {
 
 // Both sides do the same things; the page in the mode the script names.
 function session(mode) {
-  const query = mode === "classic" ? "?classic" : "";
+  // German, as the script host's comfort mode is unless told (the browser's language would
+  // choose otherwise); tests/web/language.test.mjs tests the two languages.
+  const query = mode === "classic" ? "?classic" : "?lang=de";
   const header = mode === "classic" ? [] : ["mode comfort"];
   let page;
   const script = new Actions();
@@ -474,7 +476,8 @@ function session(mode) {
       await page.settle();
       const message = await page.page.evaluate(() =>
         document.getElementById("message").textContent);
-      assert.match(message, /broken\.qba was not opened/);
+      assert.match(message, mode === "classic" ? /broken\.qba was not opened/ :
+                                                 /broken\.qba wurde nicht geöffnet/);
       assert.equal(await page.file("broken.qba"), null);
       assert.deepEqual(page.errors, []);
     });
@@ -584,7 +587,8 @@ function session(mode) {
       await page.load(query);
       await page.page.waitForSelector("#offer:not([hidden])", { timeout: 5000 });
       const text = await page.page.$eval("#offer-text", (e) => e.textContent);
-      assert.match(text, /Unsaved frames from your visit of/);
+      assert.match(text, mode === "classic" ? /Unsaved frames from your visit of/ :
+                                              /Ungesicherte Bilder Ihres Besuchs vom/);
       await page.measure();
       await page.page.click("#offer-open");
       await page.settle();
@@ -612,7 +616,9 @@ before(async () => {
   browser = await puppeteer.launch({
     executablePath: chromium,
     headless: true,
-    args: ["--no-sandbox", "--mute-audio", `--user-data-dir=${path.join(work, "profile")}`],
+    // English pages where the address names no language, whatever the machine's locale.
+    args: ["--no-sandbox", "--mute-audio", "--lang=en-US",
+           `--user-data-dir=${path.join(work, "profile")}`],
   });
 });
 
