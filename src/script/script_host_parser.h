@@ -17,13 +17,25 @@ inline constexpr std::size_t kScriptLineBytes = 64 * 1024;
 inline constexpr std::size_t kScriptBytes = std::size_t{16} << 20;
 inline constexpr std::size_t kTypeTextCharacters = 4096;
 
-enum class ScriptOp { NoMouse, Mouse, Pass, Key, Type, Screenshot, Dump, Frames, State, Mode, Lang };
+enum class ScriptOp {
+  NoMouse,
+  Mouse,
+  Pass,
+  Key,
+  Type,
+  Screenshot,
+  Dump,
+  Frames,
+  State,
+  Mode,
+  Lang
+};
 
 struct ScriptCommand {
   ScriptOp op = ScriptOp::Pass;
   int line = 0;               // 1-based line of the script
   std::int16_t x = 0, y = 0;  // mouse
-  bool left = false, right = false;
+  bool left = false, right = false, middle = false, alt = false;
   std::int64_t ticks = 1;         // pass
   std::vector<std::string> keys;  // key, type: code page 437 key strings, in order
   std::string path;               // screenshot, dump, frames, state

@@ -109,8 +109,10 @@ class PageHost final : public Host {
 
   std::int16_t mouseReset() override { return pacing_.mouseReset(canvasWidth(), canvasHeight()); }
   MouseStatus mouseStatus() override {
-    return pacing_.mouseStatus(
+    MouseStatus status = pacing_.mouseStatus(
         canvasPixelAt(pacing_.pointer().placeToReport(), canvasWidth(), canvasHeight()));
+    status.alt = altHeld_;  // Alt with the left button picks a colour
+    return status;
   }
   void mouseSetRange(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) override {
     pacing_.mouseSetRange(x1, y1, x2, y2);
@@ -295,6 +297,7 @@ class PageHost final : public Host {
     elementPoint(static_cast<double>(event->clientX), static_cast<double>(event->clientY), at);
     const ElementPoint point{at[0], at[1]};
     const std::optional<PointerButton> button = pageButton(event->button);
+    host.altHeld_ = event->altKey;
     switch (type) {
       case EMSCRIPTEN_EVENT_MOUSEMOVE:
         host.pacing_.pointer().moved(point);
@@ -332,6 +335,7 @@ class PageHost final : public Host {
   PassPacing pacing_;
   const Canvas* canvas_ = nullptr;
   bool undoKeys_;
+  bool altHeld_ = false;  // as the latest pointer event had it
   bool held_ = false;
   double nextPresentCheckAt_ = 0;
   std::optional<std::string> pendingOpen_;
