@@ -73,6 +73,7 @@ struct ComfortTools {
 // them once they are no longer shown so.
 struct GridOverlay {
   std::array<bool, kFrameSize * kFrameSize> cells{};
+  std::int16_t frame = 0;  // the frame they were shown over; another frame's grid is drawn whole
   bool operator==(const GridOverlay&) const = default;
 };
 

@@ -31,6 +31,9 @@ void showGridOverlay(Editor& editor, const FrameImage* shown) {
   const int f = editor.state.currentFrame;
   const bool onion = editor.comfort() && editor.tools.onionSkin && f > 1 && f <= kSpriteFrames;
   GridOverlay now;
+  now.frame = static_cast<std::int16_t>(f);
+  // The grid of another frame has been drawn whole since: nothing of the old cells is left.
+  if (editor.gridOverlay.frame != f) editor.gridOverlay = GridOverlay{};
   bool any = false;
   forEachCell([&](int x, int y) {
     const std::size_t i = cellIndex(x, y);
@@ -41,7 +44,10 @@ void showGridOverlay(Editor& editor, const FrameImage* shown) {
     now.cells[i] = live || mark;
     any = any || now.cells[i];
   });
-  if (!any && now == editor.gridOverlay) return;
+  if (!any && now.cells == editor.gridOverlay.cells) {
+    editor.gridOverlay.frame = now.frame;
+    return;
+  }
   hidePointer(editor);
   // The cells left are drawn first, so that a shown cell keeps its outline over theirs.
   forEachCell([&](int x, int y) {
