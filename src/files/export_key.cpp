@@ -25,9 +25,11 @@ constexpr Phrase kNotExported{"Not exported:", "Nicht exportiert:"};
 constexpr Phrase kPrompt{"Export: ", "Export: "};
 
 std::vector<std::uint8_t> framePixels(const Editor& editor, int f) {
-  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kFrameSize * kFrameSize));
+  constexpr int kCells = kFrameSize * kFrameSize;
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kCells));
   forEachCell([&](int x, int y) {
-    pixels[static_cast<std::size_t>((y - 1) * kFrameSize + (x - 1))] =
+    const int index = (y - 1) * kFrameSize + (x - 1);
+    pixels[static_cast<std::size_t>(index)] =
         static_cast<std::uint8_t>(editor.frames.at(f, x, y) & 0x0F);
   });
   return pixels;
@@ -78,12 +80,12 @@ SpriteExport spriteExportOf(const Editor& editor, const std::filesystem::path& b
   const int first = std::clamp<int>(s.startFrame, 1, kSpriteFrames);
   const int last = std::clamp(static_cast<int>(std::lround(s.endFrame)), first, kSpriteFrames);
   for (int f = first; f <= last; ++f) sprite.frames.push_back(framePixels(editor, f));
-  const int width = kSpriteFrames * kFrameSize;
-  sprite.strip.assign(static_cast<std::size_t>(width * kFrameSize), 0);
+  constexpr int kWidth = kSpriteFrames * kFrameSize, kStripPixels = kWidth * kFrameSize;
+  sprite.strip.assign(static_cast<std::size_t>(kStripPixels), 0);
   for (int f = 1; f <= kSpriteFrames; ++f) {
     forEachCell([&](int x, int y) {
-      const int column = (f - 1) * kFrameSize + (x - 1);
-      sprite.strip[static_cast<std::size_t>((y - 1) * width + column)] =
+      const int index = (y - 1) * kWidth + (f - 1) * kFrameSize + (x - 1);
+      sprite.strip[static_cast<std::size_t>(index)] =
           static_cast<std::uint8_t>(editor.frames.at(f, x, y) & 0x0F);
     });
   }

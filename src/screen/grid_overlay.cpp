@@ -14,7 +14,8 @@ namespace {
 constexpr int kMarkHalf = 2;  // the mark spans the centre pixel and two on each side
 
 std::size_t cellIndex(int x, int y) {
-  return static_cast<std::size_t>((x - 1) * kFrameSize + (y - 1));
+  const int index = (x - 1) * kFrameSize + (y - 1);
+  return static_cast<std::size_t>(index);
 }
 
 }  // namespace
