@@ -127,15 +127,20 @@ char expectedAfterLeftFill(int x, int y, char fill) {
 TEST(ComfortFill, FillsTheFourConnectedRegionOfTheClickedCell) {
   struct Case {
     std::string name, action;
-    char leftSide;  // what the region left of the wall holds afterwards
+    char leftSide;       // what the region left of the wall holds afterwards
+    bool paintsOneCell;  // the fill tool has ended: the click on (2, 2) paints that cell alone
   };
+  const std::string red = pickFromPalette(4);
   const std::vector<Case> cases = {
-      {"left click: the current colour", pickFromPalette(4) + key("f") + clickCell(2, 2), '4'},
-      {"a click in the region's far corner", pickFromPalette(4) + key("f") + clickCell(5, 30), '4'},
-      {"right click: colour 0",
-       pickFromPalette(4) + key("f") + clickCell(2, 2) + clickCell(3, 20, "right"), '0'},
-      {"the point tool's button leaves the fill tool: the click paints one cell",
-       pickFromPalette(4) + key("f") + click(390, 300) + clickCell(2, 2), '0'},
+      {"left click: the current colour", red + key("f") + clickCell(2, 2), '4', false},
+      {"a click in the region's far corner", red + key("f") + clickCell(5, 30), '4', false},
+      {"right click: colour 0", red + key("f") + clickCell(2, 2) + clickCell(3, 20, "right"), '0',
+       false},
+      {"the point tool's button ends the fill tool",
+       red + key("f") + click(390, 300) + clickCell(2, 2), '0', true},
+      {"the circle key ends it", red + key("f") + key("k") + clickCell(2, 2), '0', true},
+      {"the full redraw after playback ends it",
+       red + key("f") + key("p") + key("space") + pass(3) + clickCell(2, 2), '0', true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -143,9 +148,8 @@ TEST(ComfortFill, FillsTheFourConnectedRegionOfTheClickedCell) {
     ASSERT_EQ(out.run.status, 0) << out.run.error;
     for (int x = 1; x <= 30; ++x)
       for (int y = 1; y <= 30; ++y) {
-        char expected = expectedAfterLeftFill(x, y, c.leftSide);
-        if (c.leftSide == '0' && c.name.rfind("the point", 0) == 0 && x == 2 && y == 2)
-          expected = '4';
+        const char expected =
+            c.paintsOneCell && x == 2 && y == 2 ? '4' : expectedAfterLeftFill(x, y, c.leftSide);
         ASSERT_EQ(out.cell(1, x, y), expected) << "cell " << x << "," << y;
         ASSERT_EQ(out.cell(2, x, y), '0');
       }

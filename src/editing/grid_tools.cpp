@@ -16,6 +16,14 @@ bool picking(const Editor& editor) {
 
 }  // namespace
 
+void settleFillTool(Editor& editor) {
+  const EditorState& s = editor.state;
+  // A tool selected since (a tool button, k, the full redraw's point tool) ends the fill tool.
+  for (const std::int16_t flag : {s.pointTool, s.lineTool, s.boxTool, s.filledBoxTool, s.circleTool,
+                                  s.filledCircleTool, s.ellipseTool, s.filledEllipseTool})
+    if (flag != 0) editor.tools.fill = false;
+}
+
 bool gridToolHasPointer(const Editor& editor) {
   return editor.comfort() && (editor.tools.fill || picking(editor));
 }

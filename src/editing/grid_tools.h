@@ -5,6 +5,9 @@ namespace vgasprite {
 
 struct Editor;
 
+// The fill tool is on only while no other tool is selected: a tool button, the circle key or the
+// full redraw's point tool ends it.
+void settleFillTool(Editor& editor);
 // Whether a grid tool has the pointer in this pass (the fill tool is on, the middle button is
 // held, or Alt with the left button); always false in classic mode.
 bool gridToolHasPointer(const Editor& editor);

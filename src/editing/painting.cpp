@@ -107,6 +107,7 @@ void scanGrid(Editor& editor) {
   EditorState& s = editor.state;
   const int x = cellAt(s.mouseX), y = cellAt(s.mouseY);
   // The fill tool and the colour pick take the buttons from painting and the shapes.
+  settleFillTool(editor);
   const bool gridTool = gridToolHasPointer(editor);
   if (editor.comfort() && !gridTool) strokeBetweenPasses(editor);
   if (x == 0 || y == 0) return;
