@@ -681,6 +681,43 @@ describe("the page's comfort tools", () => {
       if (gif[i] === 0x21 && gif[i + 1] === 0xf9 && gif[i + 2] === 4) delays.push(gif[i + 4] | (gif[i + 5] << 8));
     assert.deepEqual(delays, Array(10).fill(50));
   });
+
+  test("Ctrl+C puts the frame on the system clipboard as a PNG, Ctrl+V pastes it", async () => {
+    await context.overridePermissions(new URL(address).origin, ["clipboard-read",
+                                                                 "clipboard-write",
+                                                                 "clipboard-sanitized-write"]);
+    await page.page.bringToFront();
+    await both(ctrl("c"));
+    await page.page.waitForFunction(() => (window.vgaspriteClipboardWrites || 0) > 0,
+                                    { timeout: 5000 });
+    // What the clipboard holds: a 30 x 30 PNG of frame 1.
+    const clip = await page.page.evaluate(async () => {
+      const items = await navigator.clipboard.read();
+      const blob = await items[0].getType("image/png");
+      const bitmap = await createImageBitmap(blob);
+      return [bitmap.width, bitmap.height];
+    });
+    assert.deepEqual(clip, [30, 30]);
+    await both((s) => s.press(64, 400, "left"));  // frame 2
+    await both((s) => s.to(200, 460));
+    await both(ctrl("v"));
+    await both((s) => s.to(200, 460));
+    const folder = runScript("comfort-pasted", [...script.lines, "dump screen.raw"]);
+    await page.expectPicture("comfort-pasted", fs.readFileSync(path.join(folder, "screen.raw")));
+    // A frame another program put there: 30 x 30 pixels in colour 4 are pasted from the clipboard.
+    await page.page.evaluate(async () => {
+      const picture = document.createElement("canvas");
+      picture.width = picture.height = 30;
+      const context2d = picture.getContext("2d");
+      context2d.fillStyle = "rgb(170, 0, 0)";
+      context2d.fillRect(0, 0, 30, 30);
+      const blob = await new Promise((resolve) => picture.toBlob(resolve, "image/png"));
+      await navigator.clipboard.write([new ClipboardItem({ "image/png": blob })]);
+    });
+    await page.chord("Control", "v");
+    for (let i = 0; i < 20 && (await page.pixel(12 * 7, 12 * 7)) !== "170,0,0"; ++i) await sleep(50);
+    assert.equal(await page.pixel(12 * 7, 12 * 7), "170,0,0", "the clipboard's frame is not pasted");
+  });
 });
 
 // --- the page keeps every sprite ----------------------------------------------------------------
