@@ -279,10 +279,10 @@ TEST(WindowView, WindowPositionsMapToCanvasPixels) {
 // ---------------------------------------------------------------------------------------------
 // Pointer source
 
-TEST(WindowPointer, OnlyLeftAndRightButtonsCount) {
+TEST(WindowPointer, OnlyLeftRightAndMiddleButtonsCount) {
   EXPECT_EQ(pointerButton(SDL_BUTTON_LEFT), PointerButton::Left);
   EXPECT_EQ(pointerButton(SDL_BUTTON_RIGHT), PointerButton::Right);
-  EXPECT_EQ(pointerButton(SDL_BUTTON_MIDDLE), std::nullopt);
+  EXPECT_EQ(pointerButton(SDL_BUTTON_MIDDLE), PointerButton::Middle);
   EXPECT_EQ(pointerButton(SDL_BUTTON_X1), std::nullopt);
 }
 

@@ -105,10 +105,10 @@ TEST(WebPointer, ElementFractionsToCanvasPixels) {
   for (const Case& c : cases) EXPECT_EQ(canvasPixelAt(c.at, c.width, c.height), c.expected);
 }
 
-TEST(WebPointer, OnlyLeftAndRightButtonsCount) {
+TEST(WebPointer, OnlyLeftRightAndMiddleButtonsCount) {
   EXPECT_EQ(pageButton(0), PointerButton::Left);
   EXPECT_EQ(pageButton(2), PointerButton::Right);
-  EXPECT_EQ(pageButton(1), std::nullopt);  // the middle button
+  EXPECT_EQ(pageButton(1), PointerButton::Middle);
   EXPECT_EQ(pageButton(3), std::nullopt);  // back
 }
 

@@ -394,6 +394,91 @@
     });
   }
 
+  // Comfort mode's Ctrl+E: the preview's frames as a looping GIF at its pace (hundredths of a
+  // second a frame) and the ten frames as a PNG strip, downloaded under the editor's names.
+  function exportFrames(gifName, pngName, range, count, delay, frames) {
+    var palette = colours();
+    pngStrip(frames, palette).then(function (blob) { download(blob, pngName, blob.type); });
+    loadGifEncoder().then(function (gifenc) {
+      var colourTable = [];
+      for (var c = 0; c < 16; ++c)
+        colourTable.push([palette[3 * c], palette[3 * c + 1], palette[3 * c + 2]]);
+      var gif = gifenc.GIFEncoder();
+      for (var f = 0; f < count; ++f)
+        gif.writeFrame(range.subarray(f * 900, f * 900 + 900), 30, 30,
+                       { palette: colourTable, delay: delay * 10, repeat: 0 });
+      gif.finish();
+      download(new Blob([gif.bytes()], { type: "image/gif" }), gifName, "image/gif");
+    }, function (error) { say("Cannot make the GIF: " + error); });
+  }
+
+  // Ctrl+C: the frame as a 30 x 30 PNG on the system clipboard where the browser allows it; the
+  // editor keeps its own copy either way.
+  function copyFrame(pixels) {
+    if (!navigator.clipboard || !navigator.clipboard.write || typeof ClipboardItem === "undefined")
+      return;
+    var palette = colours();
+    var picture = document.createElement("canvas");
+    picture.width = 30;
+    picture.height = 30;
+    var image = picture.getContext("2d").createImageData(30, 30);
+    for (var i = 0; i < 900; ++i) {
+      image.data[4 * i] = palette[3 * pixels[i]];
+      image.data[4 * i + 1] = palette[3 * pixels[i] + 1];
+      image.data[4 * i + 2] = palette[3 * pixels[i] + 2];
+      image.data[4 * i + 3] = 255;
+    }
+    picture.getContext("2d").putImageData(image, 0, 0);
+    picture.toBlob(function (blob) {
+      navigator.clipboard.write([new ClipboardItem({ "image/png": blob })]).then(
+        function () { window.vgaspriteClipboardWrites = (window.vgaspriteClipboardWrites || 0) + 1; },
+        function () {});
+    }, "image/png");
+  }
+
+  // A 30 x 30 picture whose every pixel is one of the 16 colours, as colour indices; else null.
+  function framePixels(bitmap) {
+    if (bitmap.width !== 30 || bitmap.height !== 30) return null;
+    var picture = document.createElement("canvas");
+    picture.width = 30;
+    picture.height = 30;
+    var context = picture.getContext("2d");
+    context.drawImage(bitmap, 0, 0);
+    var data = context.getImageData(0, 0, 30, 30).data;
+    var palette = colours();
+    var pixels = new Uint8Array(900);
+    for (var i = 0; i < 900; ++i) {
+      var found = -1;
+      for (var c = 0; c < 16 && found < 0; ++c)
+        if (data[4 * i] === palette[3 * c] && data[4 * i + 1] === palette[3 * c + 1] &&
+            data[4 * i + 2] === palette[3 * c + 2])
+          found = c;
+      if (found < 0 || data[4 * i + 3] !== 255) return null;
+      pixels[i] = found;
+    }
+    return pixels;
+  }
+
+  // Ctrl+V: a frame from the system clipboard where the browser allows reading it, handed to the
+  // editor with the key; without one the editor pastes its own copy.
+  function pasteFrame() {
+    function deliver(pixels) {
+      if (!pixels) return Module._vgasprite_pasted(0);
+      var ptr = Module._malloc(900);
+      Module.HEAPU8.set(pixels, ptr);
+      Module._vgasprite_pasted(ptr);
+      Module._free(ptr);
+    }
+    if (!navigator.clipboard || !navigator.clipboard.read) return deliver(null);
+    navigator.clipboard.read().then(function (items) {
+      var item = items.find(function (i) { return i.types.indexOf("image/png") >= 0; });
+      if (!item) return deliver(null);
+      return item.getType("image/png").then(createImageBitmap).then(function (bitmap) {
+        deliver(framePixels(bitmap));
+      });
+    }).catch(function () { deliver(null); });
+  }
+
   function downloadSaved() {
     var name = document.getElementById("saved").value;
     var format = document.getElementById("format").value;
@@ -714,6 +799,9 @@
     },
     vgaspriteToggleFullScreen: toggleFullScreen,
     vgaspriteBeep: beep,
+    vgaspriteExport: exportFrames,
+    vgaspriteCopyFrame: copyFrame,
+    vgaspritePasteFrame: pasteFrame,
     vgaspriteEnded: function () {
       document.getElementById("ended").hidden = false;
       fit();

@@ -3,6 +3,7 @@
 // `state` outputs.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -53,6 +54,8 @@ struct PressState {
   std::int16_t x = 0, y = 0, lastX = 0, lastY = 0;
   // A right click completed a shape: the right button erases again after its release.
   bool rightCompletedShape = false;
+  // The middle button and the Alt key as the latest pointer step read them (the colour pick).
+  bool middleHeld = false, altHeld = false;
   bool operator==(const PressState&) const = default;
 };
 
@@ -63,6 +66,15 @@ struct ComfortTools {
   bool fill = false;
   bool onionSkin = false;
   bool operator==(const ComfortTools&) const = default;
+};
+
+// The grid cells that show something other than their frame's colour (an onion skin mark, a
+// cell of a live shape), column by column, so that they can be drawn again as the frame has
+// them once they are no longer shown so.
+struct GridOverlay {
+  std::array<bool, kFrameSize * kFrameSize> cells{};
+  std::int16_t frame = 0;  // the frame they were shown over; another frame's grid is drawn whole
+  bool operator==(const GridOverlay&) const = default;
 };
 
 // Whether a left-button widget acts in this pass: in classic mode whenever the pointer is over

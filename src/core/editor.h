@@ -65,6 +65,11 @@ struct Editor {
   PressState press;
   FrameHistory history;
   ComfortTools tools;
+  GridOverlay gridOverlay;
+  // Comfort mode: the sprite file last loaded or saved (Ctrl+S writes it, Ctrl+E writes beside
+  // it), and the frame Ctrl+C copied for Ctrl+V.
+  std::optional<std::filesystem::path> spriteFile;
+  std::optional<FrameImage> copiedFrame;
   bool comfort() const { return settings.mode == EditorMode::Comfort; }
   // The language the screen speaks: comfort mode's setting, German in classic mode.
   Language language() const { return comfort() ? settings.language : Language::German; }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/editor.h"
+#include "editing/grid_tools.h"
 #include "editing/shape_tools.h"
 #include "screen/grid.h"
 #include "screen/pointer.h"
@@ -102,12 +103,23 @@ void eraseCell(Editor& editor, int x, int y) {
   writeCell(editor, editor.state.currentFrame, x, y, 0);
 }
 
+int gridCellAt(int p) { return cellAt(p); }
+
 void scanGrid(Editor& editor) {
   EditorState& s = editor.state;
   const int x = cellAt(s.mouseX), y = cellAt(s.mouseY);
-  if (editor.comfort()) strokeBetweenPasses(editor);
+  // The fill tool and the colour pick take the buttons from painting and the shapes.
+  settleFillTool(editor);
+  const bool gridTool = gridToolHasPointer(editor);
+  if (editor.comfort() && !gridTool) strokeBetweenPasses(editor);
   if (x == 0 || y == 0) return;
   printCoordinates(editor, x, y);
+  if (gridTool) {
+    runGridTool(editor, x, y);
+    return;
+  }
+  // Comfort mode: a new left click while a shape waits for its completion anchors it anew.
+  if (editor.comfort() && editor.press.left.began) dropAnchors(s);
   // Completion runs before anchoring, so with both buttons held the completing cell becomes
   // the next anchor in the same pass.
   if (s.rightButton == -1) completeShapes(editor, x, y);

@@ -14,5 +14,8 @@ void paintCell(Editor& editor, int x, int y);
 // The right button on cell (x, y): black on the grid and the strip, 0 in the frame. The caller
 // hides the pointer.
 void eraseCell(Editor& editor, int x, int y);
+// The cell index (1..30) along one axis whose inside holds pixel p, or 0 (off the grid, or on
+// a line between cells).
+int gridCellAt(int p);
 
 }  // namespace vgasprite

@@ -41,6 +41,22 @@ constexpr CompletingTool kCompleteOrder[] = {
 
 }  // namespace
 
+bool shapeAnchored(const EditorState& s) {
+  for (const AnchoringTool& tool : kAnchorOrder)
+    if (s.*tool.flag == 2) return true;
+  return false;
+}
+
+bool dropAnchors(EditorState& s) {
+  bool dropped = false;
+  for (const AnchoringTool& tool : kAnchorOrder) {
+    if (s.*tool.flag != 2) continue;
+    s.*tool.flag = 1;
+    dropped = true;
+  }
+  return dropped;
+}
+
 void anchorShapes(Editor& editor, int x, int y) {
   EditorState& s = editor.state;
   for (const AnchoringTool& tool : kAnchorOrder) {

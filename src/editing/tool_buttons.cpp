@@ -57,6 +57,7 @@ void selectTool(Editor& editor, ToolFlag flag) {
   for (const ToolButton& button : kButtonOrder) s.*button.flag = 0;
   s.*flag = 1;
   s.toolButtonHit = 1;
+  editor.tools.fill = false;  // a tool button leaves comfort mode's fill tool
 }
 
 void takeUndoSnapshot(Editor& editor) {

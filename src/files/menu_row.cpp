@@ -84,6 +84,7 @@ void loadSprite(Editor& editor) {
     const StripLoadResult result = loadStripFile(editor);
     if (result.ok()) {
       editor.rememberStoredFrames();
+      editor.spriteFile = typedFilePath(editor);
       editor.host.showFileName(typedFilePath(editor));
     } else
       showFileError(editor, "Nicht geladen:", shownFileName(editor), result.germanCause());
@@ -136,8 +137,10 @@ void openSpriteFile(Editor& editor, const std::filesystem::path& path) {
     const std::filesystem::path folder =
         folderUnknown ? std::filesystem::current_path(ec) : editor.fileFolder;
     editor.host.showFileName(origin.fileName.empty() ? folder : folder / origin.fileName);
+    if (!origin.fileName.empty()) editor.spriteFile = folder / origin.fileName;
   } else if (result.ok()) {
     editor.rememberStoredFrames();
+    editor.spriteFile = shown;
     editor.host.showFileName(shown);
   } else {
     showFileError(editor, "Nicht geladen:", cp437FromFileName(shown.filename().string()),
@@ -180,6 +183,7 @@ void saveSprite(Editor& editor, const WriteOptions& options) {
     if (result.ok()) {
       editor.rememberStoredFrames();
       editor.frameListener->framesSaved(editor);
+      editor.spriteFile = typedFilePath(editor);
       editor.host.showFileName(typedFilePath(editor));
     } else {
       showFileError(editor, "Nicht gespeichert:", shownFileName(editor), germanCause(result));

@@ -59,9 +59,13 @@ std::filesystem::path typedFilePath(const Editor& editor) {
 }
 
 FileResult saveStripFile(Editor& editor, const WriteOptions& options) {
+  return saveStripFile(editor, typedFilePath(editor), options);
+}
+
+FileResult saveStripFile(Editor& editor, const std::filesystem::path& path,
+                         const WriteOptions& options) {
   std::vector<std::uint8_t>& buffer = editor.state.stripBuffer;
   (void)captureStrip(editor.canvas, buffer);  // the strip lies on the screen, the buffer holds it
-  const std::filesystem::path path = typedFilePath(editor);
   // The state folder holds the recovery copies and backups, which their rotations remove: a
   // sprite saved there would be lost.
   std::string noState;

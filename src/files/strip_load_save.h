@@ -24,6 +24,9 @@ std::filesystem::path typedFilePath(const Editor& editor);
 // Captures the strip into stripBuffer and writes the typed file atomically. The strip must
 // show the thumbnails with their outlines in colour 0.
 FileResult saveStripFile(Editor& editor, const WriteOptions& options = {});
+// The same, to the file at `path` (comfort mode's quick save: the file last loaded or saved).
+FileResult saveStripFile(Editor& editor, const std::filesystem::path& path,
+                         const WriteOptions& options = {});
 
 // Reads and checks the file before touching anything; then copies the payload into
 // stripBuffer, pastes it on the cleared strip, makes frame 1 current and reads frames 1..10

@@ -11,15 +11,20 @@
 #include <utility>
 
 #include "platform/canvas.h"
+#include "platform/safe_file/file_result.h"
+#include "platform/sprite_export.h"
 
 namespace vgasprite {
 
-// Left and right button (-1 held, 0 not) and the pointer position in screen pixels.
+// Left and right button (-1 held, 0 not) and the pointer position in screen pixels. Comfort
+// mode also reads the middle button and the Alt key (its colour pick); classic mode never does.
 struct MouseStatus {
   std::int16_t left = 0;
   std::int16_t right = 0;
   std::int16_t x = 0;
   std::int16_t y = 0;
+  std::int16_t middle = 0;
+  bool alt = false;
 };
 
 inline constexpr std::int16_t kMouseDriverPresent = -1;
@@ -82,6 +87,15 @@ class Host {
   virtual std::optional<std::filesystem::path> takeDroppedFile() { return std::nullopt; }
   // The sprite file last loaded or saved, for the window's title.
   virtual void showFileName(const std::filesystem::path& path) { (void)path; }
+
+  // Comfort mode's Ctrl+E: writes (or on the page downloads) the GIF and the PNG strip. A host
+  // that cannot says so in the result.
+  virtual FileResult exportSprite(const SpriteExport& sprite) { return exportUnsupported(sprite); }
+  // Comfort mode's Ctrl+C and Ctrl+V with a clipboard of the host's own (the page's system
+  // clipboard): the copied frame, and a frame pasted into the host since the last call, as
+  // FramePixels. The editor keeps its own copy besides.
+  virtual void frameCopied(const FramePixels& pixels) { (void)pixels; }
+  virtual std::optional<FramePixels> takePastedFrame() { return std::nullopt; }
 
   // The editor has ended with this status (Esc, "Ende", no mouse); called before it returns.
   virtual void editorEnded(int status) { (void)status; }

@@ -15,6 +15,14 @@ inline constexpr unsigned char kSpaceCode = 32;
 // the redo code too. Classic mode has no command for them.
 inline constexpr unsigned char kUndoCode = 26;
 inline constexpr unsigned char kRedoCode = 25;
+// Comfort mode's quick save, frame copy and paste and export: Ctrl+S, Ctrl+C, Ctrl+V, Ctrl+E.
+// Ctrl+Shift+S (save under a new name) has no control character: it is character 0 and the
+// scan code of S, as the PC keyboard gives Alt+S.
+inline constexpr unsigned char kQuickSaveCode = 19;
+inline constexpr unsigned char kCopyFrameCode = 3;
+inline constexpr unsigned char kPasteFrameCode = 22;
+inline constexpr unsigned char kExportCode = 5;
+inline constexpr unsigned char kSaveAsScan = 31;
 
 // Scan codes of the extended keys: the cursor block and F1..F10 (consecutive).
 inline constexpr unsigned char kF1Scan = 59;
@@ -46,5 +54,10 @@ inline const std::string kDownArrowKey = extendedKey(kDownScan);
 inline const std::string kUpArrowKey = extendedKey(kUpScan);
 inline const std::string kUndoKey = plainKey(kUndoCode);
 inline const std::string kRedoKey = plainKey(kRedoCode);
+inline const std::string kQuickSaveKey = plainKey(kQuickSaveCode);
+inline const std::string kSaveAsKey = extendedKey(kSaveAsScan);
+inline const std::string kCopyFrameKey = plainKey(kCopyFrameCode);
+inline const std::string kPasteFrameKey = plainKey(kPasteFrameCode);
+inline const std::string kExportKey = plainKey(kExportCode);
 
 }  // namespace vgasprite

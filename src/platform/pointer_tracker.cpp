@@ -30,16 +30,19 @@ void PointerTracker::released(PointerButton b) { button(b).held = false; }
 void PointerTracker::releaseAll() {
   left_.held = false;
   right_.held = false;
+  middle_.held = false;
 }
 
 void PointerTracker::forgetClicks() {
   left_.pressedSinceRead = false;
   right_.pressedSinceRead = false;
+  middle_.pressedSinceRead = false;
 }
 
 PointerPlace PointerTracker::placeToReport() const {
-  const bool clickGone =
-      (left_.pressedSinceRead && !left_.held) || (right_.pressedSinceRead && !right_.held);
+  const bool clickGone = (left_.pressedSinceRead && !left_.held) ||
+                         (right_.pressedSinceRead && !right_.held) ||
+                         (middle_.pressedSinceRead && !middle_.held);
   return clickGone ? pressedAt_ : at_;
 }
 
@@ -47,6 +50,7 @@ MouseStatus PointerTracker::read(CanvasPixel pixel, const PointerRange& range) {
   MouseStatus status;
   status.left = (left_.held || left_.pressedSinceRead) ? -1 : 0;
   status.right = (right_.held || right_.pressedSinceRead) ? -1 : 0;
+  status.middle = (middle_.held || middle_.pressedSinceRead) ? -1 : 0;
   status.x = static_cast<std::int16_t>(std::clamp(pixel.x, range.x1, range.x2));
   status.y = static_cast<std::int16_t>(std::clamp(pixel.y, range.y1, range.y2));
   forgetClicks();

@@ -17,7 +17,7 @@ struct PointerRange {
 // A range given with its limits in either order, as a driver takes it.
 PointerRange orderedRange(int x1, int y1, int x2, int y2);
 
-enum class PointerButton { Left, Right };
+enum class PointerButton { Left, Right, Middle };
 
 // Where the pointer is, in the host's own units (the window's output pixels, the fractions of
 // the page's canvas element); the host maps it to a canvas pixel when the editor reads it.
@@ -47,7 +47,9 @@ class PointerTracker {
   // buttons still held stay held.
   void forgetClicks();
   // A press has come that no read has reported yet.
-  bool hasUnreadPress() const { return left_.pressedSinceRead || right_.pressedSinceRead; }
+  bool hasUnreadPress() const {
+    return left_.pressedSinceRead || right_.pressedSinceRead || middle_.pressedSinceRead;
+  }
 
   // The place the next read reports: where the button went down when a click is over already,
   // else where the pointer is.
@@ -63,9 +65,11 @@ class PointerTracker {
     bool held = false;
     bool pressedSinceRead = false;
   };
-  Button& button(PointerButton b) { return b == PointerButton::Left ? left_ : right_; }
+  Button& button(PointerButton b) {
+    return b == PointerButton::Left ? left_ : b == PointerButton::Right ? right_ : middle_;
+  }
 
-  Button left_, right_;
+  Button left_, right_, middle_;
   PointerPlace at_, pressedAt_;
 };
 

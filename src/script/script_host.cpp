@@ -10,6 +10,7 @@
 #include <memory>
 #include <new>
 
+#include "convert/editor_export.h"
 #include "core/editor.h"
 #include "platform/pointer_tracker.h"
 #include "platform/safe_file/input_file.h"
@@ -95,6 +96,11 @@ class ScriptHost : public Host {
 
   void beep() override { reachedOut_ = true; }
 
+  FileResult exportSprite(const SpriteExport& sprite) override {
+    reachedOut_ = true;
+    return writeSpriteExport(sprite);
+  }
+
   void takeInput() override {
     // The last pass changed nothing, and its input stays until this `pass` is used up: the
     // passes left of it would change nothing either.
@@ -166,7 +172,11 @@ class ScriptHost : public Host {
         break;
       case ScriptOp::Mouse:
         mouse_ = {static_cast<std::int16_t>(command.left ? -1 : 0),
-                  static_cast<std::int16_t>(command.right ? -1 : 0), command.x, command.y};
+                  static_cast<std::int16_t>(command.right ? -1 : 0),
+                  command.x,
+                  command.y,
+                  static_cast<std::int16_t>(command.middle ? -1 : 0),
+                  command.alt};
         break;
       case ScriptOp::Key:
       case ScriptOp::Type:

@@ -73,7 +73,9 @@ std::string keyString(std::string_view name) {
       {"ins", kInsertScan},  {"del", kDeleteScan}};
   // Comfort mode's undo and redo; Ctrl+Shift+Z gives the redo key as Ctrl+Y does.
   static const std::pair<std::string_view, const std::string*> kControl[] = {
-      {"ctrl+z", &kUndoKey}, {"ctrl+y", &kRedoKey}, {"ctrl+shift+z", &kRedoKey}};
+      {"ctrl+z", &kUndoKey},       {"ctrl+y", &kRedoKey},         {"ctrl+shift+z", &kRedoKey},
+      {"ctrl+s", &kQuickSaveKey},  {"ctrl+shift+s", &kSaveAsKey}, {"ctrl+c", &kCopyFrameKey},
+      {"ctrl+v", &kPasteFrameKey}, {"ctrl+e", &kExportKey}};
   const std::optional<DecodedChar> first = decodeUtf8(name);
   if (first && first->length == name.size()) {
     const std::optional<unsigned char> code = cp437FromCodePoint(first->codePoint);
@@ -96,7 +98,8 @@ std::string keyString(std::string_view name) {
   if (!isValidUtf8(name)) throw LineError{"key name is not valid UTF-8"};
   throw LineError{"unknown key " + quoted(name) +
                   " (a single character, or esc enter backspace tab space left right up down "
-                  "home end pgup pgdn ins del f1..f10)"};
+                  "home end pgup pgdn ins del f1..f10 ctrl+z ctrl+y ctrl+shift+z ctrl+s "
+                  "ctrl+shift+s ctrl+c ctrl+v ctrl+e)"};
 }
 
 std::vector<std::string> typedKeys(std::string_view text) {
@@ -138,11 +141,19 @@ ScriptCommand parseLine(std::string_view text, bool first) {
     command.op = ScriptOp::Mouse;
     command.x = static_cast<std::int16_t>(number(w[1], -32768, 32767, "X"));
     command.y = static_cast<std::int16_t>(number(w[2], -32768, 32767, "Y"));
+    // Alt held with the buttons: comfort mode's colour pick with the left button.
+    static constexpr std::pair<std::string_view, bool ScriptCommand::*> kButtons[] = {
+        {"left", &ScriptCommand::left},
+        {"right", &ScriptCommand::right},
+        {"middle", &ScriptCommand::middle},
+        {"alt", &ScriptCommand::alt}};
     for (std::size_t i = 3; i < w.size(); ++i) {
-      bool& button = w[i] == "left" ? command.left : command.right;
-      if ((w[i] != "left" && w[i] != "right") || button)
-        throw LineError{"mouse: expected left or right, got " + quoted(w[i])};
-      button = true;
+      bool ScriptCommand::*button = nullptr;
+      for (const auto& [n, field] : kButtons)
+        if (w[i] == n) button = field;
+      if (button == nullptr || command.*button)
+        throw LineError{"mouse: expected left, right, middle or alt, got " + quoted(w[i])};
+      command.*button = true;
     }
   } else if (name == "pass") {
     noMoreWords(w, 2);

@@ -35,7 +35,7 @@ struct ScriptCommand {
   ScriptOp op = ScriptOp::Pass;
   int line = 0;               // 1-based line of the script
   std::int16_t x = 0, y = 0;  // mouse
-  bool left = false, right = false;
+  bool left = false, right = false, middle = false, alt = false;
   std::int64_t ticks = 1;         // pass
   std::vector<std::string> keys;  // key, type: code page 437 key strings, in order
   std::string path;               // screenshot, dump, frames, state

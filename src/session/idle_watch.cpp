@@ -22,7 +22,9 @@ bool IdleWatch::unchanged() const {
   return before_.random == editor_.random.state() && before_.state == editor_.state &&
          before_.frames == editor_.frames && before_.storedFrames == editor_.storedFrames &&
          before_.canvas == editor_.canvas && before_.mode == editor_.settings.mode &&
-         before_.press == editor_.press && before_.undoSteps == editor_.history.undo.size() &&
+         before_.press == editor_.press && before_.tools == editor_.tools &&
+         before_.gridOverlay == editor_.gridOverlay &&
+         before_.undoSteps == editor_.history.undo.size() &&
          before_.redoSteps == editor_.history.redo.size() &&
          before_.hasBaseline == editor_.history.hasBaseline &&
          before_.baselineCurrent == editor_.history.baselineCurrent &&
@@ -40,6 +42,8 @@ void IdleWatch::take() {
   before_.random = editor_.random.state();
   before_.mode = editor_.settings.mode;
   before_.press = editor_.press;
+  before_.tools = editor_.tools;
+  before_.gridOverlay = editor_.gridOverlay;
   before_.undoSteps = editor_.history.undo.size();
   before_.redoSteps = editor_.history.redo.size();
   before_.hasBaseline = editor_.history.hasBaseline;

@@ -39,6 +39,8 @@ class IdleWatch {
     // Comfort mode: a held press counts its passes towards the next repeat.
     EditorMode mode = EditorMode::Classic;
     PressState press;
+    ComfortTools tools;
+    GridOverlay gridOverlay;
     std::size_t undoSteps = 0, redoSteps = 0;
     bool hasBaseline = false;
     // Every step recorded moves the baseline: with the counts it stands for the history.

@@ -55,6 +55,7 @@ PassOutcome passSteps(Editor& editor, PassHandlers& handlers) {
   if (handlers.handleMenuRow(editor) == PassOutcome::RestartMainLoop)
     return PassOutcome::RestartMainLoop;
   handlers.refreshStatus(editor);
+  handlers.refreshGridOverlay(editor);
   return PassOutcome::Continue;
 }
 
@@ -86,8 +87,11 @@ KeyLoopExit keyLoop(Editor& editor, PassHandlers& handlers) {
         return KeyLoopExit::RestartMainLoop;
       idle.passEnded();
     } while (editor.state.lastKey.empty());
-    const KeyOutcome outcome = handlers.runKeyCommands(editor);
+    const KeyOutcome outcome = handlers.runToolKeys(editor) == KeyTaken::Yes
+                                   ? KeyOutcome::Continue
+                                   : handlers.runKeyCommands(editor);
     runHistoryKeys(editor);
+    handlers.refreshGridOverlay(editor);
     editor.host.present();  // what the key drew, shown as a pass's drawing is
     if (outcome == KeyOutcome::Playback) return KeyLoopExit::Playback;
   }

@@ -6,6 +6,7 @@
 #include "animation/range_controls.h"
 #include "animation/shift.h"
 #include "core/editor.h"
+#include "editing/live_shape.h"
 #include "editing/painting.h"
 #include "editing/palette.h"
 #include "editing/tool_buttons.h"
@@ -13,6 +14,7 @@
 #include "files/help_pager.h"
 #include "files/menu_row.h"
 #include "keys/key_commands.h"
+#include "keys/tool_keys.h"
 #include "screen/pointer.h"
 #include "screen/redraw.h"
 #include "screen/status.h"
@@ -47,6 +49,10 @@ class PassHandlers {
   // The New, Load, Save and Quit entries.
   virtual PassOutcome handleMenuRow(Editor& e) { return vgasprite::handleMenuRow(e); }
   virtual void refreshStatus(Editor& e) { vgasprite::refreshStatus(e); }
+  // Comfort mode's onion skin and live shape on the grid, after the pass and the keys.
+  virtual void refreshGridOverlay(Editor& e) { vgasprite::refreshGridOverlay(e); }
+  // Comfort mode's tool and file keys, before the key commands.
+  virtual KeyTaken runToolKeys(Editor& e) { return vgasprite::runToolKeys(e); }
   virtual KeyOutcome runKeyCommands(Editor& e) { return vgasprite::runKeyCommands(e); }
   virtual void runPlayback(Editor& e) { vgasprite::runPlayback(e); }
 };

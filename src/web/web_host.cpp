@@ -13,11 +13,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/editor.h"
 #include "files/strip_file.h"
 #include "platform/cp437.h"
+#include "platform/key_codes.h"
 #include "platform/paced_host.h"
 #include "session/loop.h"
 #include "session/recovery.h"
@@ -65,6 +67,20 @@ EM_JS(void, ringPageBell, (), { Module.vgaspriteBeep(); });
 
 EM_JS(void, editorHasEnded, (int status), { Module.vgaspriteEnded(status); });
 
+// Comfort mode's Ctrl+E, Ctrl+C and Ctrl+V on the page (web/page.js): the two files downloaded,
+// the frame on the system clipboard as a PNG where the browser allows it, and a frame read
+// back from it (the page calls vgasprite_pasted when it has one, or has none).
+EM_JS(void, exportOnPage, (const char* gifUtf8, const char* pngUtf8, const std::uint8_t* range,
+                           int count, int delay, const std::uint8_t* frames), {
+  Module.vgaspriteExport(UTF8ToString(gifUtf8), UTF8ToString(pngUtf8),
+                         HEAPU8.slice(range, range + 900 * count), count, delay,
+                         HEAPU8.slice(frames, frames + 9000));
+});
+EM_JS(void, copyFrameOnPage, (const std::uint8_t* pixels), {
+  Module.vgaspriteCopyFrame(HEAPU8.slice(pixels, pixels + 900));
+});
+EM_JS(void, pasteFromPage, (), { Module.vgaspritePasteFrame(); });
+
 EM_JS(void, showTitle, (const char* nameUtf8), {
   document.title = UTF8ToString(nameUtf8) + " - vgasprite";
 });
@@ -109,8 +125,10 @@ class PageHost final : public Host {
 
   std::int16_t mouseReset() override { return pacing_.mouseReset(canvasWidth(), canvasHeight()); }
   MouseStatus mouseStatus() override {
-    return pacing_.mouseStatus(
+    MouseStatus status = pacing_.mouseStatus(
         canvasPixelAt(pacing_.pointer().placeToReport(), canvasWidth(), canvasHeight()));
+    status.alt = altHeld_;  // Alt with the left button picks a colour
+    return status;
   }
   void mouseSetRange(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) override {
     pacing_.mouseSetRange(x1, y1, x2, y2);
@@ -145,6 +163,35 @@ class PageHost final : public Host {
   void passChangedNothing() override { pacing_.passChangedNothing(); }
 
   // A sprite the page put into the folder (dropped or picked): opened at the next pass.
+  FileResult exportSprite(const SpriteExport& sprite) override {
+    std::vector<std::uint8_t> range;
+    for (const FramePixels& frame : sprite.frames)
+      range.insert(range.end(), frame.begin(), frame.end());
+    // The page's strip maker takes the ten frames one after the other.
+    const int n = sprite.frameSize, width = n * kSpriteFrames;
+    std::vector<std::uint8_t> frames(sprite.strip.size());
+    for (int f = 0; f < kSpriteFrames; ++f)
+      for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x)
+          frames[static_cast<std::size_t>((f * n + y) * n + x)] =
+              sprite.strip[static_cast<std::size_t>(y * width + f * n + x)];
+    exportOnPage(sprite.gifPath.filename().string().c_str(),
+                 sprite.pngPath.filename().string().c_str(), range.data(),
+                 static_cast<int>(sprite.frames.size()), sprite.delay, frames.data());
+    return {};
+  }
+  void frameCopied(const FramePixels& pixels) override { copyFrameOnPage(pixels.data()); }
+  std::optional<FramePixels> takePastedFrame() override {
+    return std::exchange(pasted_, std::nullopt);
+  }
+
+  // The page has read the system clipboard for a Ctrl+V: its frame, if it held one, then the key.
+  void pasted(const std::uint8_t* pixels) {
+    if (pixels != nullptr) pasted_ = FramePixels(pixels, pixels + kFrameSize * kFrameSize);
+    pacing_.keyQueue().push_back(kPasteFrameKey);
+    pageInput(/*showAtOnce=*/true);
+  }
+
   void openSprite(std::string nameUtf8) {
     pendingOpen_ = std::move(nameUtf8);
     eventArrived();
@@ -281,6 +328,11 @@ class PageHost final : public Host {
     key.repeat = event->repeat;
     const BrowserKeyResult result = translateBrowserKey(key, host.undoKeys_);
     if (result.action == BrowserKeyAction::ToggleFullScreen) toggleFullScreen();
+    if (result.action == BrowserKeyAction::Key && result.key == kPasteFrameKey) {
+      // The key follows once the page has looked at the system clipboard.
+      pasteFromPage();
+      return result.takeFromPage;
+    }
     if (result.action == BrowserKeyAction::Key) {
       host.pacing_.keyQueue().push_back(result.key);
       host.pageInput(/*showAtOnce=*/true);  // a wait for a key ends at once too
@@ -295,6 +347,7 @@ class PageHost final : public Host {
     elementPoint(static_cast<double>(event->clientX), static_cast<double>(event->clientY), at);
     const ElementPoint point{at[0], at[1]};
     const std::optional<PointerButton> button = pageButton(event->button);
+    host.altHeld_ = event->altKey;
     switch (type) {
       case EMSCRIPTEN_EVENT_MOUSEMOVE:
         host.pacing_.pointer().moved(point);
@@ -332,6 +385,8 @@ class PageHost final : public Host {
   PassPacing pacing_;
   const Canvas* canvas_ = nullptr;
   bool undoKeys_;
+  bool altHeld_ = false;               // as the latest pointer event had it
+  std::optional<FramePixels> pasted_;  // read from the system clipboard for the next Ctrl+V
   bool held_ = false;
   double nextPresentCheckAt_ = 0;
   std::optional<std::string> pendingOpen_;
@@ -411,6 +466,12 @@ extern "C" {
 // The page put NAME.qba into the sprite folder (a dropped or picked file): open it.
 EMSCRIPTEN_KEEPALIVE void vgasprite_open(const char* nameUtf8) {
   if (vgasprite::pageHost && nameUtf8) vgasprite::pageHost->openSprite(nameUtf8);
+}
+
+// The page has read the system clipboard for Ctrl+V: 900 colour indices, row by row, or null
+// when it held no frame (the editor's own copy is pasted then).
+EMSCRIPTEN_KEEPALIVE void vgasprite_pasted(const std::uint8_t* pixels) {
+  if (vgasprite::pageHost) vgasprite::pageHost->pasted(pixels);
 }
 
 // The user has answered the offer (opened or dismissed it): not offered again until frames are

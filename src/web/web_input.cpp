@@ -55,6 +55,11 @@ BrowserKeyResult translateBrowserKey(const BrowserKey& event, bool undoKeys) {
   if (event.ctrl && !event.alt && !event.meta && undoKeys) {
     if (name == "z" || name == "Z") return key(event.shift ? kRedoKey : kUndoKey, true);
     if (name == "y" || name == "Y") return key(kRedoKey, true);
+    // Quick save, save as, frame copy and paste, export.
+    if (name == "s" || name == "S") return key(event.shift ? kSaveAsKey : kQuickSaveKey, true);
+    if (name == "c" || name == "C") return key(kCopyFrameKey, true);
+    if (name == "v" || name == "V") return key(kPasteFrameKey, true);
+    if (name == "e" || name == "E") return key(kExportKey, true);
   }
   if (name == "Escape") return key(kEscKey, true);
   if (name == "Backspace") return key(kBackspaceKey, true);
@@ -82,6 +87,7 @@ CanvasPixel canvasPixelAt(ElementPoint point, int canvasWidth, int canvasHeight)
 
 std::optional<PointerButton> pageButton(int domButton) {
   if (domButton == 0) return PointerButton::Left;
+  if (domButton == 1) return PointerButton::Middle;
   if (domButton == 2) return PointerButton::Right;
   return std::nullopt;
 }

@@ -36,7 +36,8 @@ struct BrowserKeyResult {
 
 // As the window maps keys: Esc, Enter, Backspace, Tab, the extended keys as character 0 and the
 // PC scan code, Alt+Enter for full screen, printable characters as code page 437 (a character
-// the code page lacks gives nothing). Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z are undo and redo when
+// the code page lacks gives nothing). Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z are undo and redo, and
+// Ctrl+S, Ctrl+Shift+S, Ctrl+C, Ctrl+V and Ctrl+E comfort mode's file and frame keys, when
 // `undoKeys` is set (comfort mode), else left to the browser. Other keys with Ctrl, Alt or Meta
 // stay the browser's shortcuts. Only keys the editor acts on are taken from the page, so that F5,
 // Tab and the like keep their meaning in the browser.
@@ -51,8 +52,8 @@ using ElementPoint = PointerPlace;
 // element give the nearest pixel on its edge.
 CanvasPixel canvasPixelAt(ElementPoint point, int canvasWidth, int canvasHeight);
 
-// The editor's two buttons among the DOM's button numbers (0 left, 2 right); the middle and
-// extra buttons are none.
+// The editor's buttons among the DOM's button numbers (0 left, 1 middle, 2 right); the extra
+// buttons are none.
 std::optional<PointerButton> pageButton(int domButton);
 
 // Colour indices through the palette into RGBA bytes, opaque.

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "convert/editor_export.h"
 #include "core/editor.h"
 #include "platform/paced_host.h"
 #include "session/loop.h"
@@ -50,7 +51,9 @@ class SdlHost final : public Host {
 
   std::int16_t mouseReset() override { return pacing_.mouseReset(canvasWidth(), canvasHeight()); }
   MouseStatus mouseStatus() override {
-    return pacing_.mouseStatus(canvasPixelUnder(pacing_.pointer().placeToReport()));
+    MouseStatus status = pacing_.mouseStatus(canvasPixelUnder(pacing_.pointer().placeToReport()));
+    status.alt = (SDL_GetModState() & KMOD_ALT) != 0;  // Alt with the left button picks a colour
+    return status;
   }
   void mouseSetRange(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) override {
     pacing_.mouseSetRange(x1, y1, x2, y2);
@@ -97,6 +100,8 @@ class SdlHost final : public Host {
   void showFileName(const std::filesystem::path& path) override {
     SDL_SetWindowTitle(window_, windowTitle(path).c_str());
   }
+
+  FileResult exportSprite(const SpriteExport& sprite) override { return writeSpriteExport(sprite); }
 
  private:
   static double now() {
@@ -208,7 +213,7 @@ class SdlHost final : public Host {
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
         const auto button = pointerButton(event.button.button);
-        if (!button) break;  // a middle or extra button means nothing to the editor
+        if (!button) break;  // an extra button means nothing to the editor
         pacing_.inputCame();
         const double r = outputPerWindowPoint();
         if (event.type == SDL_MOUSEBUTTONDOWN) {

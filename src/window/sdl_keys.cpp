@@ -69,6 +69,11 @@ KeyDownResult translateKeyDown(const SDL_KeyboardEvent& event) {
   if ((mod & KMOD_CTRL) && !(mod & KMOD_ALT)) {
     if (sym == SDLK_z) return key((mod & KMOD_SHIFT) ? kRedoKey : kUndoKey);
     if (sym == SDLK_y) return key(kRedoKey);
+    // Quick save, save as, frame copy and paste, export (classic mode has no command for them).
+    if (sym == SDLK_s) return key((mod & KMOD_SHIFT) ? kSaveAsKey : kQuickSaveKey);
+    if (sym == SDLK_c) return key(kCopyFrameKey);
+    if (sym == SDLK_v) return key(kPasteFrameKey);
+    if (sym == SDLK_e) return key(kExportKey);
   }
   // clang-format off
   switch (sym) {

@@ -632,6 +632,100 @@ after(async () => {
 session("classic");
 session("comfort");
 
+// Comfort mode's tools on the page: the fill, the middle button's pick, Ctrl+S asking for a name
+// and then writing without one, Ctrl+E downloading the GIF and the strip.
+describe("the page's comfort tools", () => {
+  let context, page, take;
+  const script = new Actions();
+  script.lines.push("mode comfort");
+  const both = async (f) => {
+    f(script);
+    await f(page);
+  };
+  const ctrl = (name) => (s) => (s instanceof Page ? s.chord("Control", name) : s.key(`ctrl+${name}`));
+  before(async () => {
+    context = await browser.createBrowserContext();
+    take = await downloadsOf(context, "tools");
+    page = await Page.open("", context);
+  });
+  after(async () => {
+    if (context) await context.close();
+  });
+
+  test("fill, pick, Ctrl+S and Ctrl+E as the script host does them", async () => {
+    await both((s) => s.to(180, 180));
+    await both((s) => s.to(200, 460));
+    await both((s) => s.press(36, 36, "left"));     // cell (3, 3) in 15
+    await both((s) => s.press(395, 140, "left"));   // colour 4
+    await both((s) => s.key("f"));
+    await both((s) => s.press(60, 60, "left"));     // the empty region in 4
+    await both((s) => s.press(36, 36, "middle"));   // 15 picked from (3, 3)
+    await both((s) => s.press(390, 300, "left"));   // the point tool
+    await both((s) => s.press(96, 96, "left"));     // (8, 8) in 15 again
+    await both((s) => s.to(200, 460));
+    const stored = await page.storedWrites();
+    await both(ctrl("s"));                          // no file yet: the prompt
+    await both((s) => s.type("tools"));
+    await both((s) => s.press(120, 120, "right"));  // (10, 10) erased
+    await both((s) => s.to(200, 460));
+    await both(ctrl("s"));                          // to tools.qba, no prompt
+    const folder = runScript("comfort-tools", [...script.lines, "dump screen.raw"]);
+    await page.expectPicture("comfort-tools", fs.readFileSync(path.join(folder, "screen.raw")));
+    await page.waitStored(stored);
+    const saved = await page.file("tools.qba");
+    assert.ok(saved && saved.equals(fs.readFileSync(path.join(folder, "tools.qba"))),
+              "the page's tools.qba differs from the script host's");
+
+    await both(ctrl("e"));
+    const gif = await take("tools.gif");
+    const png = await take("tools.png");
+    assert.equal(gif.subarray(0, 6).toString("latin1"), "GIF89a");
+    assert.equal(png.subarray(1, 4).toString("latin1"), "PNG");
+    // Ten frames (the preview's range 1..10), each half a second (speed 50).
+    const delays = [];
+    for (let i = 0; i + 5 < gif.length; ++i)
+      if (gif[i] === 0x21 && gif[i + 1] === 0xf9 && gif[i + 2] === 4) delays.push(gif[i + 4] | (gif[i + 5] << 8));
+    assert.deepEqual(delays, Array(10).fill(50));
+  });
+
+  test("Ctrl+C puts the frame on the system clipboard as a PNG, Ctrl+V pastes it", async () => {
+    await context.overridePermissions(new URL(address).origin, ["clipboard-read",
+                                                                 "clipboard-write",
+                                                                 "clipboard-sanitized-write"]);
+    await page.page.bringToFront();
+    await both(ctrl("c"));
+    await page.page.waitForFunction(() => (window.vgaspriteClipboardWrites || 0) > 0,
+                                    { timeout: 5000 });
+    // What the clipboard holds: a 30 x 30 PNG of frame 1.
+    const clip = await page.page.evaluate(async () => {
+      const items = await navigator.clipboard.read();
+      const blob = await items[0].getType("image/png");
+      const bitmap = await createImageBitmap(blob);
+      return [bitmap.width, bitmap.height];
+    });
+    assert.deepEqual(clip, [30, 30]);
+    await both((s) => s.press(64, 400, "left"));  // frame 2
+    await both((s) => s.to(200, 460));
+    await both(ctrl("v"));
+    await both((s) => s.to(200, 460));
+    const folder = runScript("comfort-pasted", [...script.lines, "dump screen.raw"]);
+    await page.expectPicture("comfort-pasted", fs.readFileSync(path.join(folder, "screen.raw")));
+    // A frame another program put there: 30 x 30 pixels in colour 4 are pasted from the clipboard.
+    await page.page.evaluate(async () => {
+      const picture = document.createElement("canvas");
+      picture.width = picture.height = 30;
+      const context2d = picture.getContext("2d");
+      context2d.fillStyle = "rgb(170, 0, 0)";
+      context2d.fillRect(0, 0, 30, 30);
+      const blob = await new Promise((resolve) => picture.toBlob(resolve, "image/png"));
+      await navigator.clipboard.write([new ClipboardItem({ "image/png": blob })]);
+    });
+    await page.chord("Control", "v");
+    for (let i = 0; i < 20 && (await page.pixel(12 * 7, 12 * 7)) !== "170,0,0"; ++i) await sleep(50);
+    assert.equal(await page.pixel(12 * 7, 12 * 7), "170,0,0", "the clipboard's frame is not pasted");
+  });
+});
+
 // --- the page keeps every sprite ----------------------------------------------------------------
 
 // A sprite of the script host's own, for records put into the storage behind the page's back.
