@@ -61,9 +61,12 @@ class ScriptedHost final : public Host {
     pacing_.beeped();
     ++bells;
   }
-  void takeInput() override {
+  PassInput takeInput() override {
     pacing_.startPassWait(clock, fileWaiting);
     runWait();
+    return pacing_.passInput([](PointerPlace at) {
+      return CanvasPixel{static_cast<int>(at.x), static_cast<int>(at.y)};
+    });
   }
   void present() override {
     pacing_.editorDrew();
@@ -229,7 +232,7 @@ TEST(PassPacing, RestsAfterAPassThatChangedNothingUntilTheNextEvent) {
   }
 }
 
-TEST(PassPacing, NoRestWhileAReadReportsANewClickOrThePassDidNotRead) {
+TEST(PassPacing, NoRestWhileAReadReportsANewClickButWithoutARead) {
   {
     ScriptedHost host;
     host.at(kStart + 0.005, Happening::Press, {3, 4});
@@ -241,11 +244,13 @@ TEST(PassPacing, NoRestWhileAReadReportsANewClickOrThePassDidNotRead) {
     EXPECT_LT(host.clock, kStart + 1) << "the pass saw a click no read had reported";
   }
   {
+    // Comfort mode takes the pointer from the pass's input alone, without a read.
     ScriptedHost host;
+    host.at(kStart + 10, Happening::Move, {1, 1});
     host.takeInput();
-    host.passChangedNothing();  // without a look at the pointer
+    host.passChangedNothing();
     host.takeInput();
-    EXPECT_LT(host.clock, kStart + 1);
+    EXPECT_NEAR(host.clock, kStart + 10, 1e-9);
   }
 }
 

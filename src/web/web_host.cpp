@@ -122,9 +122,11 @@ class PageHost final : public Host {
   }
 
   // The pass's input: what the browser delivered while the page slept up to the pass's beat.
-  void takeInput() override {
+  PassInput takeInput() override {
     pacing_.startPassWait(now(), pendingOpen_.has_value());
     sleepUntilWaitEnds();
+    return pacing_.passInput(
+        [this](PointerPlace at) { return canvasPixelAt(at, canvasWidth(), canvasHeight()); });
   }
   void present() override {
     pacing_.editorDrew();
