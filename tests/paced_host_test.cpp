@@ -400,6 +400,70 @@ TEST(PointerTracking, HeldButtonsAndQuickClicks) {
   EXPECT_EQ(read().right, 0);
 }
 
+TEST(PointerTracking, TheFocusLostLetsGoOfTheHeldButtonsAsReleases) {
+  PointerTracker tracker;
+  tracker.pressed(PointerButton::Right, {10, 10});
+  tracker.pressed(PointerButton::Left, {20, 20});
+  (void)tracker.takeEvents();
+  tracker.releaseAll();
+  tracker.releaseAll();  // nothing is held any more: no second release
+  const std::vector<PointerTracker::Event> events = tracker.takeEvents();
+  ASSERT_EQ(events.size(), 2U);
+  EXPECT_EQ(events[0].button, PointerButton::Left);
+  EXPECT_FALSE(events[0].pressed);
+  EXPECT_EQ(events[1].button, PointerButton::Right);
+  EXPECT_FALSE(events[1].pressed);
+  EXPECT_TRUE(tracker.takeEvents().empty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The pass's input
+
+TEST(PassInput, ThePressesAndReleasesSinceTheLastPassInOrderEachAtItsPlace) {
+  ScriptedHost host;
+  host.mouseReset();
+  host.takeInput();
+  // All at once, as a burst of events the window system had queued.
+  host.at(kStart + 0.002, Happening::Press, {3, 4});
+  host.at(kStart + 0.002, Happening::Move, {9, 9});
+  host.at(kStart + 0.002, Happening::Release);
+  host.at(kStart + 0.002, Happening::Press, {10, 11});
+  host.at(kStart + 0.002, Happening::Move, {2000, 30});
+  PassInput input = host.takeInput();
+  const std::vector<PointerEvent> expected = {{PointerButton::Left, true, 3, 4},
+                                              {PointerButton::Left, false, 9, 9},
+                                              {PointerButton::Left, true, 10, 11}};
+  EXPECT_EQ(input.buttons, expected);
+  EXPECT_EQ(input.x, 639) << "within the range";
+  EXPECT_EQ(input.y, 30);
+  EXPECT_TRUE(input.isDown(PointerButton::Left));
+  EXPECT_FALSE(input.isDown(PointerButton::Right));
+
+  input = host.takeInput();
+  EXPECT_TRUE(input.buttons.empty()) << "each press and release is delivered once";
+  EXPECT_TRUE(input.isDown(PointerButton::Left));
+
+  host.mouseSetRange(0, 0, 100, 100);
+  host.at(host.clock + 0.001, Happening::Release);
+  input = host.takeInput();
+  ASSERT_EQ(input.buttons.size(), 1U);
+  EXPECT_EQ(input.buttons[0].x, 100) << "a release where the pointer is, within the new range";
+  EXPECT_FALSE(input.isDown(PointerButton::Left));
+}
+
+TEST(PassInput, APressAndReleaseDuringAWaitForAKeyAreNotDelivered) {
+  ScriptedHost host;
+  host.takeInput();
+  host.at(kStart + 1, Happening::Press, {7, 7});
+  host.at(kStart + 1.1, Happening::Release);
+  host.at(kStart + 1.2, Happening::Press, {8, 8});
+  host.at(kStart + 2, Happening::Key);
+  host.waitForKey();
+  const PassInput input = host.takeInput();
+  EXPECT_TRUE(input.buttons.empty());
+  EXPECT_TRUE(input.isDown(PointerButton::Left)) << "the button still held is down";
+}
+
 TEST(PointerTracking, TheHostReadsThePointerThroughItsOwnMapping) {
   ScriptedHost host;
   host.mouseReset();

@@ -79,7 +79,8 @@ std::int16_t withinLimits(std::int16_t v, int low, int high) {
 
 // As noteButton does for classic mode's samples, from the button in the pass's input.
 void notePress(ButtonPress& press, const ButtonOfPass& b, const EditorState& s) {
-  press.wasHeld = press.held;
+  // A new press is no stroke from the last one, even where no pass saw the button up.
+  press.wasHeld = press.held && !press.letGo && !b.began;
   press.held = b.began || b.down;
   press.letGo = b.began && !b.down;
   press.began = b.began;
