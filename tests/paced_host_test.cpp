@@ -1,7 +1,7 @@
 // The pacing and the pointer that the window and the page share, on a clock and events of the
 // test's own: the pass's beat, a late pass, input while a pass waits for its beat, the rest after
 // a pass that changed nothing, the waits for a key, the looks at the canvas; the pointer
-// tracker's clicks and the driver range.
+// tracker's clicks and the driver range; the pass's input, its presses and releases in order.
 #include "platform/paced_host.h"
 
 #include <gtest/gtest.h>
@@ -232,7 +232,7 @@ TEST(PassPacing, RestsAfterAPassThatChangedNothingUntilTheNextEvent) {
   }
 }
 
-TEST(PassPacing, NoRestWhileAReadReportsANewClickButWithoutARead) {
+TEST(PassPacing, NoRestWhileAReadReportsANewClickButNoReadIsNeededToRest) {
   {
     ScriptedHost host;
     host.at(kStart + 0.005, Happening::Press, {3, 4});
