@@ -94,7 +94,8 @@ def script(seed):
         elif what < 0.75:
             lines.append(f"pass {r.randint(1, 30)}")
         elif what < 0.87:
-            lines.append(f"key {r.choice(KEYS)}")
+            # Now and then Esc, which ends the editor: the outputs after it, the recovery copy.
+            lines.append(f"key {'esc' if r.random() < 0.02 else r.choice(KEYS)}")
         elif what < 0.93:
             lines.append(f"type {r.choice(NAMES)}")
         elif what < 0.95:
