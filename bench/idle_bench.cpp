@@ -16,11 +16,12 @@ namespace {
 class SkippingHost : public NullHost {
  public:
   SkippingHost() { pointer = {0, 0, 183, 178}; }
-  void takeInput() override {
+  PassInput takeInput() override {
     if (!started) {
       started = true;
       throw ProgramEnd{0};
     }
+    return NullHost::takeInput();
   }
   bool skipsIdlePasses() const override { return true; }
   void passChangedNothing() override { ++idle; }

@@ -15,11 +15,12 @@ namespace {
 class RestingHost : public NullHost {
  public:
   RestingHost() { pointer = {0, 0, 183, 178}; }  // over cell (15, 15)
-  void takeInput() override {
+  PassInput takeInput() override {
     if (!started) {
       started = true;
       throw ProgramEnd{0};
     }
+    return NullHost::takeInput();
   }
   bool started = false;
 };

@@ -1,9 +1,13 @@
 // Comfort mode through the script host, each convenience against its classic counterpart:
 // buttons once per press with key-like repeat, the shape's end cell, gap-free strokes, the
 // pointer and the highlight over texts, fresh readouts, and undo and redo of every change.
+#include "core/comfort.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -13,6 +17,7 @@
 
 #include "core/editor.h"
 #include "platform/canvas.h"
+#include "platform/pass_input.h"
 #include "script/script_host.h"
 #include "session/loop.h"
 #include "support/test_files.h"
@@ -464,6 +469,132 @@ TEST(ComfortUndo, TheUndoButtonKeepsItsOneLevel) {
   EXPECT_EQ(countCells(run(script), 'f'), 0);
   EXPECT_EQ(countCells(run(comfort(script)), 'f'), 0);
   EXPECT_EQ(countCells(run(comfort(script + "key ctrl+z\n" + pass())), 'f'), 2);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The presses of the pass's input
+
+PointerEvent press(int x, int y, PointerButton b = PointerButton::Left) {
+  return {b, true, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)};
+}
+PointerEvent release(int x, int y, PointerButton b = PointerButton::Left) {
+  return {b, false, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)};
+}
+PassInput input(int x, int y, bool leftDown, std::vector<PointerEvent> events = {},
+                bool rightDown = false) {
+  PassInput in;
+  in.x = static_cast<std::int16_t>(x);
+  in.y = static_cast<std::int16_t>(y);
+  in.setDown(PointerButton::Left, leftDown);
+  in.setDown(PointerButton::Right, rightDown);
+  in.buttons = std::move(events);
+  return in;
+}
+
+TEST(ComfortPresses, ComeFromTheDeliveredPressesAndReleases) {
+  struct Seen {
+    bool held, began;
+    int x, y;  // where the pass sees the pointer
+    int pressX, pressY;
+  };
+  struct Step {
+    PassInput in;
+    Seen left;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+  };
+  const std::vector<Case> cases = {
+      {"a click within one pass is held for that pass, where it was made",
+       {{input(300, 300, false, {press(60, 60), release(62, 60)}), {true, true, 60, 60, 60, 60}},
+        {input(300, 300, false), {false, false, 300, 300, 60, 60}}}},
+      {"a second click right after the first begins again",
+       {{input(60, 60, false, {press(60, 60), release(60, 60)}), {true, true, 60, 60, 60, 60}},
+        {input(80, 80, true, {press(80, 80)}), {true, true, 80, 80, 80, 80}}}},
+      {"a press counts where it went down, the pointer moves on after it",
+       {{input(200, 90, true, {press(390, 400)}), {true, true, 390, 400, 390, 400}},
+        {input(200, 90, true), {true, false, 200, 90, 390, 400}},
+        {input(200, 90, false, {release(200, 90)}), {false, false, 200, 90, 390, 400}}}},
+      {"a press and release within a pass while held: a new press",
+       {{input(10, 10, true, {press(10, 10)}), {true, true, 10, 10, 10, 10}},
+        {input(30, 30, true, {release(20, 20), press(30, 30)}), {true, true, 30, 30, 30, 30}}}},
+      {"a press while held (its release came during a wait) changes nothing",
+       {{input(10, 10, true, {press(10, 10)}), {true, true, 10, 10, 10, 10}},
+        {input(40, 40, true, {press(40, 40)}), {true, false, 40, 40, 10, 10}}}},
+      {"a press seen only as a button down begins where the pointer is",
+       {{input(50, 70, true), {true, true, 50, 70, 50, 70}}}},
+      {"a release seen only as a button up ends the press",
+       {{input(10, 10, true, {press(10, 10)}), {true, true, 10, 10, 10, 10}},
+        {input(10, 10, false), {false, false, 10, 10, 10, 10}}}},
+      {"a place beyond the pointer's limits is kept within them",
+       {{input(640, 0, false, {press(0, 479), release(0, 479)}), {true, true, 6, 473, 6, 473}}}},
+  };
+  for (const Case& c : cases) {
+    test::TestHost host;
+    Editor editor(host);
+    setEditorMode(editor, EditorMode::Comfort);
+    int step = 0;
+    for (const Step& st : c.steps) {
+      ++step;
+      takePassInput(editor, st.in);
+      const ButtonPress& p = editor.press.left;
+      const EditorState& s = editor.state;
+      const std::string where = std::string(c.name) + ", pass " + std::to_string(step);
+      EXPECT_EQ(p.held, st.left.held) << where;
+      EXPECT_EQ(s.leftButton, st.left.held ? -1 : 0) << where;
+      EXPECT_EQ(p.began, st.left.began) << where;
+      EXPECT_EQ(s.mouseX, st.left.x) << where;
+      EXPECT_EQ(s.mouseY, st.left.y) << where;
+      EXPECT_EQ(p.pressX, st.left.pressX) << where;
+      EXPECT_EQ(p.pressY, st.left.pressY) << where;
+      EXPECT_FALSE(editor.press.right.held) << where;
+    }
+  }
+  // Both buttons going down in one pass: the pass sees the pointer where the first went down.
+  test::TestHost host;
+  Editor editor(host);
+  setEditorMode(editor, EditorMode::Comfort);
+  takePassInput(editor, input(5, 5, true,
+                              {press(30, 40, PointerButton::Right), press(90, 90),
+                               release(30, 40, PointerButton::Right)}));
+  EXPECT_EQ(editor.state.mouseX, 30);
+  EXPECT_EQ(editor.state.mouseY, 40);
+  EXPECT_EQ(editor.state.rightButton, -1);
+  EXPECT_EQ(editor.press.left.pressX, 90);
+  EXPECT_TRUE(editor.press.left.began && editor.press.right.began);
+}
+
+// A host that delivers the pass inputs it is given, one a pass; the editor ends after the last.
+struct DeliveringHost : test::TestHost {
+  std::vector<PassInput> inputs;
+  explicit DeliveringHost(std::vector<PassInput> in) : inputs(std::move(in)) {
+    passLimit = static_cast<int>(inputs.size());
+  }
+  PassInput takeInput() override {
+    TestHost::takeInput();
+    return inputs.at(static_cast<std::size_t>(passes - 1));
+  }
+};
+
+TEST(ComfortPresses, AClickWithinOnePassActsOnceWhereItWasMade) {
+  // A cell clicked and let go before the pass, the pointer already over the info panel; then
+  // the flip button pressed and the pointer gone from it in the same pass, held three passes.
+  DeliveringHost host(
+      {input(600, 300, false), input(600, 300, false, {press(12, 12), release(12, 12)}),
+       input(600, 300, true, {press(390, 400)}), input(600, 300, true), input(600, 300, true),
+       input(600, 300, false, {release(600, 300)}), input(600, 300, false)});
+  const fs::path folder = test::testFolder("comfort_events");
+  fs::create_directories(folder);
+  const test::InFolder in(folder, folder / "state");
+  Editor editor(host);
+  setEditorMode(editor, EditorMode::Comfort);
+  EXPECT_EQ(runEditor(editor), 0);
+  int painted = 0;
+  for (int x = 1; x <= kFrameSize; ++x)
+    for (int y = 1; y <= kFrameSize; ++y) painted += editor.frames.at(1, x, y) != 0;
+  EXPECT_EQ(painted, 1);
+  EXPECT_NE(editor.frames.at(1, 30, 1), 0) << "cell (1, 1) painted, then flipped once";
 }
 
 TEST(ComfortMode, ScriptsStartClassicAndSwitchBothWays) {

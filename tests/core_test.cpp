@@ -34,9 +34,9 @@ struct RecordingHost : TestHost {
                     std::to_string(x2) + " " + std::to_string(y2));
     TestHost::mouseSetRange(x1, y1, x2, y2);
   }
-  void takeInput() override {
+  PassInput takeInput() override {
     calls.push_back("takeInput");
-    TestHost::takeInput();
+    return TestHost::takeInput();
   }
   void present() override { calls.push_back("present"); }
   std::string readKey() override {

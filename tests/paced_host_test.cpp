@@ -1,7 +1,7 @@
 // The pacing and the pointer that the window and the page share, on a clock and events of the
 // test's own: the pass's beat, a late pass, input while a pass waits for its beat, the rest after
 // a pass that changed nothing, the waits for a key, the looks at the canvas; the pointer
-// tracker's clicks and the driver range.
+// tracker's clicks and the driver range; the pass's input, its presses and releases in order.
 #include "platform/paced_host.h"
 
 #include <gtest/gtest.h>
@@ -61,9 +61,12 @@ class ScriptedHost final : public Host {
     pacing_.beeped();
     ++bells;
   }
-  void takeInput() override {
+  PassInput takeInput() override {
     pacing_.startPassWait(clock, fileWaiting);
     runWait();
+    return pacing_.passInput([](PointerPlace at) {
+      return CanvasPixel{static_cast<int>(at.x), static_cast<int>(at.y)};
+    });
   }
   void present() override {
     pacing_.editorDrew();
@@ -229,7 +232,7 @@ TEST(PassPacing, RestsAfterAPassThatChangedNothingUntilTheNextEvent) {
   }
 }
 
-TEST(PassPacing, NoRestWhileAReadReportsANewClickOrThePassDidNotRead) {
+TEST(PassPacing, NoRestWhileAReadReportsANewClickButNoReadIsNeededToRest) {
   {
     ScriptedHost host;
     host.at(kStart + 0.005, Happening::Press, {3, 4});
@@ -241,11 +244,13 @@ TEST(PassPacing, NoRestWhileAReadReportsANewClickOrThePassDidNotRead) {
     EXPECT_LT(host.clock, kStart + 1) << "the pass saw a click no read had reported";
   }
   {
+    // Comfort mode takes the pointer from the pass's input alone, without a read.
     ScriptedHost host;
+    host.at(kStart + 10, Happening::Move, {1, 1});
     host.takeInput();
-    host.passChangedNothing();  // without a look at the pointer
+    host.passChangedNothing();
     host.takeInput();
-    EXPECT_LT(host.clock, kStart + 1);
+    EXPECT_NEAR(host.clock, kStart + 10, 1e-9);
   }
 }
 
@@ -393,6 +398,70 @@ TEST(PointerTracking, HeldButtonsAndQuickClicks) {
   read();
   tracker.releaseAll();
   EXPECT_EQ(read().right, 0);
+}
+
+TEST(PointerTracking, TheFocusLostLetsGoOfTheHeldButtonsAsReleases) {
+  PointerTracker tracker;
+  tracker.pressed(PointerButton::Right, {10, 10});
+  tracker.pressed(PointerButton::Left, {20, 20});
+  (void)tracker.takeEvents();
+  tracker.releaseAll();
+  tracker.releaseAll();  // nothing is held any more: no second release
+  const std::vector<PointerTracker::Event> events = tracker.takeEvents();
+  ASSERT_EQ(events.size(), 2U);
+  EXPECT_EQ(events[0].button, PointerButton::Left);
+  EXPECT_FALSE(events[0].pressed);
+  EXPECT_EQ(events[1].button, PointerButton::Right);
+  EXPECT_FALSE(events[1].pressed);
+  EXPECT_TRUE(tracker.takeEvents().empty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The pass's input
+
+TEST(PassInput, ThePressesAndReleasesSinceTheLastPassInOrderEachAtItsPlace) {
+  ScriptedHost host;
+  host.mouseReset();
+  host.takeInput();
+  // All at once, as a burst of events the window system had queued.
+  host.at(kStart + 0.002, Happening::Press, {3, 4});
+  host.at(kStart + 0.002, Happening::Move, {9, 9});
+  host.at(kStart + 0.002, Happening::Release);
+  host.at(kStart + 0.002, Happening::Press, {10, 11});
+  host.at(kStart + 0.002, Happening::Move, {2000, 30});
+  PassInput input = host.takeInput();
+  const std::vector<PointerEvent> expected = {{PointerButton::Left, true, 3, 4},
+                                              {PointerButton::Left, false, 9, 9},
+                                              {PointerButton::Left, true, 10, 11}};
+  EXPECT_EQ(input.buttons, expected);
+  EXPECT_EQ(input.x, 639) << "within the range";
+  EXPECT_EQ(input.y, 30);
+  EXPECT_TRUE(input.isDown(PointerButton::Left));
+  EXPECT_FALSE(input.isDown(PointerButton::Right));
+
+  input = host.takeInput();
+  EXPECT_TRUE(input.buttons.empty()) << "each press and release is delivered once";
+  EXPECT_TRUE(input.isDown(PointerButton::Left));
+
+  host.mouseSetRange(0, 0, 100, 100);
+  host.at(host.clock + 0.001, Happening::Release);
+  input = host.takeInput();
+  ASSERT_EQ(input.buttons.size(), 1U);
+  EXPECT_EQ(input.buttons[0].x, 100) << "a release where the pointer is, within the new range";
+  EXPECT_FALSE(input.isDown(PointerButton::Left));
+}
+
+TEST(PassInput, APressAndReleaseDuringAWaitForAKeyAreNotDelivered) {
+  ScriptedHost host;
+  host.takeInput();
+  host.at(kStart + 1, Happening::Press, {7, 7});
+  host.at(kStart + 1.1, Happening::Release);
+  host.at(kStart + 1.2, Happening::Press, {8, 8});
+  host.at(kStart + 2, Happening::Key);
+  host.waitForKey();
+  const PassInput input = host.takeInput();
+  EXPECT_TRUE(input.buttons.empty());
+  EXPECT_TRUE(input.isDown(PointerButton::Left)) << "the button still held is down";
 }
 
 TEST(PointerTracking, TheHostReadsThePointerThroughItsOwnMapping) {

@@ -16,6 +16,7 @@
 
 #include "files/strip_file.h"
 #include "platform/canvas.h"
+#include "platform/pass_input.h"
 #include "session/loop.h"
 #include "support/test_files.h"
 #include "window/sdl_beep.h"
@@ -314,6 +315,51 @@ TEST(WindowPointer, ScaledAndLetterboxedPositions) {
   EXPECT_EQ(s.left, -1);
   EXPECT_EQ(s.x, 10);
   EXPECT_EQ(s.y, 20);
+}
+
+SDL_Event mouseButton(Uint32 type, Uint8 button, int x, int y) {
+  SDL_Event e{};
+  e.type = e.button.type = type;
+  e.button.button = button;
+  e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+  e.button.x = x;
+  e.button.y = y;
+  return e;
+}
+
+// The window host on SDL's invisible driver: the pass's input has every press and release the
+// window system queued, in order, at canvas pixels.
+TEST(WindowPointer, ThePassInputHasEveryPressAndReleaseInOrder) {
+  [[maybe_unused]] const DriverAllocationsUnchecked unchecked;  // empty without a sanitizer
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0)
+    GTEST_SKIP() << "no offscreen video driver: " << SDL_GetError();
+  SDL_Window* window = SDL_CreateWindow("vgasprite", 0, 0, 640, 480, SDL_WINDOW_HIDDEN);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  PassInput input;
+  {
+    const auto host = makeWindowHost(window, 0);
+    ASSERT_NE(host, nullptr) << SDL_GetError();
+    const Canvas canvas;
+    host->attachCanvas(canvas);
+    host->mouseReset();
+    (void)host->takeInput();
+    for (SDL_Event e : {mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 20),
+                        mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 11, 20),
+                        mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 30, 40)})
+      ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    input = host->takeInput();
+  }
+  SDL_DestroyWindow(window);
+  SDL_Quit();
+  const std::vector<PointerEvent> expected = {{PointerButton::Left, true, 10, 20},
+                                              {PointerButton::Left, false, 10, 20},
+                                              {PointerButton::Right, true, 30, 40}};
+  EXPECT_EQ(input.buttons, expected) << "a release where the pointer last was";
+  EXPECT_FALSE(input.isDown(PointerButton::Left));
+  EXPECT_TRUE(input.isDown(PointerButton::Right));
+  EXPECT_EQ(input.x, 30);
+  EXPECT_EQ(input.y, 40);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 
 #include "core/editor_state.h"
 #include "core/language.h"
+#include "platform/pass_input.h"
 
 namespace vgasprite {
 
@@ -36,7 +37,8 @@ struct EditorSettings {
   Language language = Language::German;
 };
 
-// One mouse button as the pointer steps saw it.
+// One mouse button as the pointer steps saw it: classic mode's from its samples, comfort mode's
+// from the presses and releases the host delivered.
 struct ButtonPress {
   bool held = false;
   bool began = false;       // the press began in the latest pointer step
@@ -45,6 +47,8 @@ struct ButtonPress {
   std::int16_t pressY = 0;
   std::int64_t heldPasses = 0;  // pointer steps since the press began; 0 in its first pass
   bool onGrid = false;          // the pointer has been over the grid during this press
+  // Comfort mode: a click, pressed and let go before its first pass; held for that pass only.
+  bool letGo = false;
   bool operator==(const ButtonPress&) const = default;
 };
 
@@ -90,8 +94,13 @@ bool pressBegins(const Editor& editor, const ButtonPress& press);
 // Switches the mode; comfort mode's undo history starts afresh from the frames as they are.
 void setEditorMode(Editor& editor, EditorMode mode);
 
-// The pointer step's bookkeeping of the presses, after it has read the pointer source.
+// Classic mode's pointer step: the bookkeeping of the presses, after it has read the pointer
+// source into the state.
 void notePointerRead(Editor& editor);
+// Comfort mode's pointer step: the pointer and the presses from the pass's input into the state
+// (mouseX and mouseY within the pointer's limits, leftButton and rightButton) and the presses.
+// A press counts where it went down, in the pass after it, even when it was let go already.
+void takePassInput(Editor& editor, const PassInput& input);
 
 // Whether the pointer lies on the grid's area (cells and the lines between them).
 bool pointerOnGrid(int x, int y);

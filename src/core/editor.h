@@ -60,6 +60,9 @@ struct Editor {
   };
   std::optional<Origin> recoveredFrom;
 
+  // What the host delivered for the pass that runs (comfort mode's pointer step reads it).
+  PassInput input;
+
   // The mode and the host's pass rate; what comfort mode keeps from pass to pass.
   EditorSettings settings;
   PressState press;

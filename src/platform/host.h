@@ -13,6 +13,7 @@
 #include "platform/canvas.h"
 #include "platform/safe_file/file_result.h"
 #include "platform/sprite_export.h"
+#include "platform/pass_input.h"
 
 namespace vgasprite {
 
@@ -50,7 +51,9 @@ class Host {
   // The screen the host shows; called once by the editor before anything is drawn.
   virtual void attachCanvas(const Canvas& canvas) = 0;
 
-  // Pointer source. mouseReset returns kMouseDriverPresent when there is a pointer.
+  // Pointer source. mouseReset returns kMouseDriverPresent when there is a pointer. mouseStatus
+  // is classic mode's read once a pass: the buttons held, a quick click since the last read
+  // counted as held, the place where it went down.
   virtual std::int16_t mouseReset() = 0;
   virtual MouseStatus mouseStatus() = 0;
   // Afterwards x is reported only within x1..x2 and y within y1..y2.
@@ -68,11 +71,13 @@ class Host {
   virtual void beep() = 0;
 
   // The two steps that frame every editor pass and every playback tick. First the host delivers
-  // the pass's input: it waits for the pass's beat (the only place where passes are paced) and
-  // takes the events that came meanwhile, the pointer's moves, presses and releases, the keys,
-  // a dropped file, a request to end (thrown as ProgramEnd). Last it shows the canvas as the
-  // pass left it, or soon after, at the screen's next refresh.
-  virtual void takeInput() = 0;
+  // the pass's input: it waits for the pass's beat (the only place where passes are paced),
+  // takes the events that came meanwhile and returns the pointer with its presses and releases
+  // since the last delivery; the keys wait in the queue readKey reads, a dropped file for
+  // takeDroppedFile, and a request to end is thrown as ProgramEnd. Presses and releases during a
+  // wait for a key are not delivered. Last it shows the canvas as the pass left it, or soon
+  // after, at the screen's next refresh.
+  virtual PassInput takeInput() = 0;
   virtual void present() {}
 
   // A host that would rather not run passes that provably change nothing (the window at rest)

@@ -23,7 +23,14 @@ class NullHost : public Host {
   void waitForKey() override {}
   void waitSecondsOrKey(double) override {}
   void beep() override {}
-  void takeInput() override {}
+  PassInput takeInput() override {
+    PassInput input = inputBetween(delivered_, pointer);
+    delivered_ = pointer;
+    return input;
+  }
+
+ private:
+  MouseStatus delivered_{};  // the pointer as the last pass's input had it
 };
 
 }  // namespace vgasprite

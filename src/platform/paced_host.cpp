@@ -37,6 +37,10 @@ MouseStatus PassPacing::mouseStatus(CanvasPixel pixel) {
   return pointer_.read(pixel, range_);
 }
 
+CanvasPixel PassPacing::withinRange(CanvasPixel pixel) const {
+  return {std::clamp(pixel.x, range_.x1, range_.x2), std::clamp(pixel.y, range_.y1, range_.y2)};
+}
+
 void PassPacing::mouseSetRange(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
   const PointerRange range = orderedRange(x1, y1, x2, y2);
   if (range != range_) passReachedOut_ = true;
@@ -112,14 +116,16 @@ void PassPacing::endWait() {
     eventsAtPassStart_ = eventsHandled_;
     nextPassAt_ += passPeriod_;
   } else {
-    pointer_.forgetClicks();  // a click on the help screen or at a prompt does nothing later
+    // A click on the help screen or at a prompt does nothing later.
+    pointer_.forgetClicks();
+    pointer_.forgetEvents();
   }
   phase_ = Phase::None;
 }
 
 bool PassPacing::mayRest(bool fileWaits) const {
-  return passChangedNothing_ && !passReachedOut_ && readSinceTick_ && steadyReads_ &&
-         keys_.empty() && !fileWaits && eventsHandled_ == eventsAtPassStart_;
+  return passChangedNothing_ && !passReachedOut_ && steadyReads_ && keys_.empty() && !fileWaits &&
+         eventsHandled_ == eventsAtPassStart_;
 }
 
 }  // namespace vgasprite

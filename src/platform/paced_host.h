@@ -60,6 +60,24 @@ class PassPacing {
   std::int16_t mouseReset(int canvasWidth, int canvasHeight);
   // The pointer's report, with `pixel` the canvas pixel under pointer().placeToReport().
   MouseStatus mouseStatus(CanvasPixel pixel);
+  // The pointer of the pass's input, once its wait has ended: where it is and its presses and
+  // releases since the last pass, each at the canvas pixel `pixelAt(PointerPlace)` gives for its
+  // place, within the range.
+  template <class PixelAt>
+  PassInput passInput(const PixelAt& pixelAt) {
+    PassInput input;
+    const CanvasPixel now = withinRange(pixelAt(pointer_.place()));
+    input.x = static_cast<std::int16_t>(now.x);
+    input.y = static_cast<std::int16_t>(now.y);
+    for (const PointerButton b : {PointerButton::Left, PointerButton::Right, PointerButton::Middle})
+      input.setDown(b, pointer_.held(b));
+    for (const PointerTracker::Event& e : pointer_.takeEvents()) {
+      const CanvasPixel at = withinRange(pixelAt(e.at));
+      input.buttons.push_back(
+          {e.button, e.pressed, static_cast<std::int16_t>(at.x), static_cast<std::int16_t>(at.y)});
+    }
+    return input;
+  }
   void mouseSetRange(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);
   std::string readKey() { return takeNextKey(keys_); }
   // The editor beeped: the host rings its bell.
@@ -112,6 +130,7 @@ class PassPacing {
   void startBeat(double time);
   // The canvas changes only while the editor runs, so a look is owed only after it ran.
   bool lookOwed() const { return coreRan_ || forcePresent_; }
+  CanvasPixel withinRange(CanvasPixel pixel) const;
 
   double passPeriod_;
   double nextPassAt_ = 0;
@@ -129,7 +148,8 @@ class PassPacing {
   bool passChangedNothing_ = false;
   bool passReachedOut_ = false;  // it beeped, reset the pointer, changed its range or waited
   bool steadyReads_ = true;      // no pointer read of it reported a click not seen before
-  bool readSinceTick_ = true;    // the pointer was read since the last pass began
+  bool readSinceTick_ = true;    // the pointer was read since the last pass began, else the
+                                 // clicks of a pass that did not look (playback) are dropped
 
   PointerTracker pointer_;
   PointerRange range_;

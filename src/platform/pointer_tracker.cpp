@@ -1,4 +1,4 @@
-// Pointer events to driver status reads.
+// Pointer events to driver status reads and to the pass's presses and releases.
 #include "platform/pointer_tracker.h"
 
 #include <algorithm>
@@ -23,14 +23,25 @@ void PointerTracker::pressed(PointerButton b, PointerPlace at) {
   state.held = true;
   state.pressedSinceRead = true;
   pressedAt_ = at_ = at;
+  events_.push_back({b, true, at});
 }
 
-void PointerTracker::released(PointerButton b) { button(b).held = false; }
+void PointerTracker::released(PointerButton b) {
+  Button& state = button(b);
+  if (state.held) events_.push_back({b, false, at_});
+  state.held = false;
+}
 
 void PointerTracker::releaseAll() {
-  left_.held = false;
-  right_.held = false;
-  middle_.held = false;
+  released(PointerButton::Left);
+  released(PointerButton::Right);
+  released(PointerButton::Middle);
+}
+
+std::vector<PointerTracker::Event> PointerTracker::takeEvents() {
+  std::vector<Event> events;
+  events.swap(events_);
+  return events;
 }
 
 void PointerTracker::forgetClicks() {

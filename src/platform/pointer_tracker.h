@@ -1,10 +1,13 @@
-// The pointer of a host that follows a real one, read as a mouse driver reports it: held buttons,
-// a quick click kept for the next read, and the range the editor set.
+// The pointer of a host that follows a real one: read as a mouse driver reports it (held buttons,
+// a quick click kept for the next read, the range the editor set), and its presses and releases
+// in the order they came, for the pass's input.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/host.h"
+#include "platform/pass_input.h"
 
 namespace vgasprite {
 
@@ -16,8 +19,6 @@ struct PointerRange {
 
 // A range given with its limits in either order, as a driver takes it.
 PointerRange orderedRange(int x1, int y1, int x2, int y2);
-
-enum class PointerButton { Left, Right, Middle };
 
 // Where the pointer is, in the host's own units (the window's output pixels, the fractions of
 // the page's canvas element); the host maps it to a canvas pixel when the editor reads it.
@@ -41,7 +42,7 @@ class PointerTracker {
   void moved(PointerPlace at);
   void pressed(PointerButton button, PointerPlace at);
   void released(PointerButton button);
-  // The host lost the focus: the buttons' releases would never arrive.
+  // The host lost the focus: the buttons' releases would never arrive, so they are let go here.
   void releaseAll();
   // Clicks not yet read are dropped (the editor was not reading the pointer while they came);
   // buttons still held stay held.
@@ -60,6 +61,19 @@ class PointerTracker {
   // between two passes.
   MouseStatus read(CanvasPixel pixel, const PointerRange& range);
 
+  // The presses and releases since the last take, in order, each at its place.
+  struct Event {
+    PointerButton button;
+    bool pressed;
+    PointerPlace at;
+  };
+  std::vector<Event> takeEvents();
+  // The presses and releases not yet taken are dropped (they came during a wait for a key).
+  void forgetEvents() { events_.clear(); }
+  bool held(PointerButton b) const { return b == PointerButton::Left ? left_.held : right_.held; }
+  // Where the pointer is now.
+  PointerPlace place() const { return at_; }
+
  private:
   struct Button {
     bool held = false;
@@ -71,6 +85,7 @@ class PointerTracker {
 
   Button left_, right_, middle_;
   PointerPlace at_, pressedAt_;
+  std::vector<Event> events_;
 };
 
 }  // namespace vgasprite

@@ -1,4 +1,5 @@
-// Pointer image, show and hide, and the per-pass read of the pointer source.
+// Pointer image, show and hide, and the pointer step of a pass: classic mode reads the pointer
+// source, comfort mode takes the pass's input.
 #include "screen/pointer.h"
 
 #include <algorithm>
@@ -46,6 +47,11 @@ void hidePointer(Editor& editor) {
 void readPointer(Editor& editor) {
   EditorState& s = editor.state;
   hidePointer(editor);
+  if (editor.comfort()) {
+    takePassInput(editor, editor.input);
+    showPointer(editor);
+    return;
+  }
   const MouseStatus m = editor.host.mouseStatus();
   s.leftButton = m.left;
   s.rightButton = m.right;

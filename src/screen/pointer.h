@@ -11,7 +11,8 @@ void buildPointerImage(Editor& editor);
 void showPointer(Editor& editor);
 // Pastes the image at the corner where it was last shown.
 void hidePointer(Editor& editor);
-// Step 3 of a pass: hide, read the pointer source, clamp, show.
+// Step 3 of a pass: hide, read the pointer source (classic mode) or take the pointer of the
+// pass's input (comfort mode), clamp, show.
 void readPointer(Editor& editor);
 
 }  // namespace vgasprite

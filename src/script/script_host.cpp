@@ -101,7 +101,9 @@ class ScriptHost : public Host {
     return writeSpriteExport(sprite);
   }
 
-  void takeInput() override {
+  // A `mouse` command is the pointer's state from now on: the presses and releases a pass gets
+  // are the changes from the state the pass before it got.
+  PassInput takeInput() override {
     // The last pass changed nothing, and its input stays until this `pass` is used up: the
     // passes left of it would change nothing either.
     if (skipIdle_ && changedNothing_ && !reachedOut_ && keys_.empty()) {
@@ -112,6 +114,10 @@ class ScriptHost : public Host {
     reachedOut_ = false;
     if (ticksLeft_ == 0) runUntilPass();
     --ticksLeft_;
+    const MouseStatus now = mouseStatus();
+    PassInput input = inputBetween(delivered_, now);
+    delivered_ = now;
+    return input;
   }
 
   bool skipsIdlePasses() const override { return skipIdle_; }
@@ -212,7 +218,8 @@ class ScriptHost : public Host {
   std::int64_t skipped_ = 0;
   std::int64_t ticksLeft_ = 0;
   bool driverPresent_ = true;
-  MouseStatus mouse_;  // (0, 0), no button, until the first mouse command
+  MouseStatus mouse_;      // (0, 0), no button, until the first mouse command
+  MouseStatus delivered_;  // the pointer as the last pass's input had it
   PointerRange range_;
   KeyQueue keys_;
   const Canvas* canvas_ = nullptr;

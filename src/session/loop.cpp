@@ -62,8 +62,8 @@ PassOutcome passSteps(Editor& editor, PassHandlers& handlers) {
 }  // namespace
 
 PassOutcome pollOnce(Editor& editor, PassHandlers& handlers) {
-  // 1. The input: the host waits for the pass's beat and takes what came meanwhile.
-  editor.host.takeInput();
+  // 1. The input: the host waits for the pass's beat and delivers what came meanwhile.
+  editor.input = editor.host.takeInput();
   editor.frameListener->passStarting(editor);
   beginHistoryPass(editor);
   // 2. The handlers, in the pass's order.

@@ -140,9 +140,13 @@ class PageHost final : public Host {
   }
 
   // The pass's input: what the browser delivered while the page slept up to the pass's beat.
-  void takeInput() override {
+  PassInput takeInput() override {
     pacing_.startPassWait(now(), pendingOpen_.has_value());
     sleepUntilWaitEnds();
+    PassInput input = pacing_.passInput(
+        [this](PointerPlace at) { return canvasPixelAt(at, canvasWidth(), canvasHeight()); });
+    input.alt = altHeld_;  // Alt with the left button picks a colour
+    return input;
   }
   void present() override {
     pacing_.editorDrew();

@@ -65,9 +65,12 @@ class SdlHost final : public Host {
   }
 
   // The pass's input: the events up to the pass's beat, or to the first input after a rest.
-  void takeInput() override {
+  PassInput takeInput() override {
     pacing_.startPassWait(now(), fileWaits());
     takeEventsUntilWaitEnds();
+    PassInput input = pacing_.passInput([this](PointerPlace at) { return canvasPixelUnder(at); });
+    input.alt = (SDL_GetModState() & KMOD_ALT) != 0;  // Alt with the left button picks a colour
+    return input;
   }
   // At once when the last picture is at least a display refresh old, else at the first look at
   // the events after that.

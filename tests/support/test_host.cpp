@@ -18,10 +18,14 @@ void TestHost::waitForKey() {
   if (keys.empty()) throw ProgramEnd{0};
 }
 
-void TestHost::takeInput() {
+PassInput TestHost::takeInput() {
   if (passes >= passLimit) throw ProgramEnd{0};
   ++passes;
   if (onTick) onTick(*this, passes);
+  const MouseStatus now = mouseStatus();
+  PassInput input = inputBetween(delivered, now);
+  delivered = now;
+  return input;
 }
 
 }  // namespace vgasprite::test

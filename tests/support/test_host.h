@@ -24,6 +24,7 @@ class TestHost : public Host {
   int beeps = 0;
   int rangeX1 = 0, rangeY1 = 0, rangeX2 = 639, rangeY2 = 479;
   const Canvas* canvas = nullptr;
+  MouseStatus delivered;  // the pointer as the last pass's input had it
 
   void moveTo(int x, int y, bool left = false, bool right = false) {
     mouse = {static_cast<std::int16_t>(left ? -1 : 0), static_cast<std::int16_t>(right ? -1 : 0),
@@ -41,7 +42,9 @@ class TestHost : public Host {
   void waitForKey() override;
   void waitSecondsOrKey(double) override {}
   void beep() override { ++beeps; }
-  void takeInput() override;
+  // The pointer as `mouse` has it, within the range, with the presses and releases since the
+  // last pass's input.
+  PassInput takeInput() override;
 };
 
 }  // namespace vgasprite::test
