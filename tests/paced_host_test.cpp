@@ -451,6 +451,20 @@ TEST(PassInput, ThePressesAndReleasesSinceTheLastPassInOrderEachAtItsPlace) {
   EXPECT_FALSE(input.isDown(PointerButton::Left));
 }
 
+TEST(PointerTracking, EachOfTheThreeButtonsIsHeldOnItsOwn) {
+  PointerTracker tracker;
+  tracker.pressed(PointerButton::Right, {5, 5});
+  tracker.pressed(PointerButton::Middle, {6, 6});
+  tracker.released(PointerButton::Middle);
+  EXPECT_FALSE(tracker.held(PointerButton::Left));
+  EXPECT_TRUE(tracker.held(PointerButton::Right)) << "the middle's release lets go of it only";
+  EXPECT_FALSE(tracker.held(PointerButton::Middle));
+  tracker.released(PointerButton::Right);
+  tracker.pressed(PointerButton::Middle, {7, 7});
+  EXPECT_FALSE(tracker.held(PointerButton::Right));
+  EXPECT_TRUE(tracker.held(PointerButton::Middle));
+}
+
 TEST(PassInput, APressAndReleaseDuringAWaitForAKeyAreNotDelivered) {
   ScriptedHost host;
   host.takeInput();

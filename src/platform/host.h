@@ -11,9 +11,9 @@
 #include <utility>
 
 #include "platform/canvas.h"
+#include "platform/pass_input.h"
 #include "platform/safe_file/file_result.h"
 #include "platform/sprite_export.h"
-#include "platform/pass_input.h"
 
 namespace vgasprite {
 

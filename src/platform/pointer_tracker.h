@@ -70,7 +70,7 @@ class PointerTracker {
   std::vector<Event> takeEvents();
   // The presses and releases not yet taken are dropped (they came during a wait for a key).
   void forgetEvents() { events_.clear(); }
-  bool held(PointerButton b) const { return b == PointerButton::Left ? left_.held : right_.held; }
+  bool held(PointerButton b) const { return button(b).held; }
   // Where the pointer is now.
   PointerPlace place() const { return at_; }
 
@@ -80,6 +80,9 @@ class PointerTracker {
     bool pressedSinceRead = false;
   };
   Button& button(PointerButton b) {
+    return b == PointerButton::Left ? left_ : b == PointerButton::Right ? right_ : middle_;
+  }
+  const Button& button(PointerButton b) const {
     return b == PointerButton::Left ? left_ : b == PointerButton::Right ? right_ : middle_;
   }
 
