@@ -11,7 +11,8 @@
 # palette, the thumbnails and the marker row, the menu row), presses the key commands (y x s v k
 # p + -, the arrows, Ctrl+Z and Ctrl+Y), types lines for the prompts, lets 1 to 30 passes go by
 # and writes its outputs in between and at the end; half of them run in comfort mode, some switch
-# modes on the way. Prints one line; on a difference it keeps the failing script and both runs'
+# modes on the way (DIFFERENTIAL_MODES=classic: classic mode only, now and then with `lang en`,
+# for two builds whose comfort mode differs on purpose). Prints one line; on a difference it keeps the failing script and both runs'
 # folders under the work folder (DIFFERENTIAL_KEEP, default ./differential-failures) and exits 1.
 set -euo pipefail
 
@@ -32,11 +33,12 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/differential.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
 # The scripts, one file a seed.
-python3 - "$work" "$first" "$count" <<'EOF'
+python3 - "$work" "$first" "$count" "${DIFFERENTIAL_MODES:-both}" <<'EOF'
 import random
 import sys
 
 work, first, count = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+classic_only = sys.argv[4] == "classic"
 
 # Button centres of the screen's layout, the places a click most often means something.
 BUTTONS = [(390, 250), (415, 250), (440, 250), (445, 208), (445, 222), (390, 300), (415, 300),
@@ -68,7 +70,9 @@ def place(r):
 def script(seed):
     r = random.Random(seed)
     lines = [f"# seed {seed}"]
-    comfort = r.random() < 0.5
+    comfort = r.random() < 0.5 and not classic_only
+    if classic_only and r.random() < 0.3:
+        lines.append("lang en")  # classic mode speaks German whatever the language
     if comfort:
         lines.append("mode comfort")
         if r.random() < 0.3:
@@ -99,7 +103,8 @@ def script(seed):
         elif what < 0.93:
             lines.append(f"type {r.choice(NAMES)}")
         elif what < 0.95:
-            lines.append(f"mode {r.choice(['classic', 'comfort'])}")
+            if not classic_only:
+                lines.append(f"mode {r.choice(['classic', 'comfort'])}")
         else:
             output()
     lines.append(f"pass {r.randint(1, 30)}")
