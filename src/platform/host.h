@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "platform/canvas.h"
@@ -82,6 +83,16 @@ class Host {
   virtual std::optional<std::filesystem::path> takeDroppedFile() { return std::nullopt; }
   // The sprite file last loaded or saved, for the window's title.
   virtual void showFileName(const std::filesystem::path& path) { (void)path; }
+  // Comfort mode's marks on that title: unsaved frames ("*ship.qba"), and a note that the frames
+  // shown are a recovered copy of the file (UTF-8, in the screen's language; "" for none).
+  virtual void markTitle(bool unsaved, std::string_view recoveredNoteUtf8) {
+    (void)unsaved;
+    (void)recoveredNoteUtf8;
+  }
+  // Whether the window's close button was pressed since the last call. A host with one keeps a
+  // close for the editor's pass to ask about; a close nobody takes by the next input (during a
+  // wait or playback) ends the editor as it always did.
+  virtual bool takeCloseRequest() { return false; }
 
   // The editor has ended with this status (Esc, "Ende", no mouse); called before it returns.
   virtual void editorEnded(int status) { (void)status; }
