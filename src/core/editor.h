@@ -100,6 +100,10 @@ struct Editor {
 
   FrameListener noFrameListener;
 
+  // Comfort mode's crosshair over the preview box is drawn, not XORed: the pixels it covers.
+  std::vector<std::uint8_t> underPointer;
+  bool pointerKeptUnder = false;
+
   // Comfort mode's message in the info panel, the quit question it may ask, and the passes
   // counted so that a message outlasts the action that caused it.
   PanelMessage message;

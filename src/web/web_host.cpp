@@ -65,9 +65,7 @@ EM_JS(void, ringPageBell, (), { Module.vgaspriteBeep(); });
 
 EM_JS(void, editorHasEnded, (int status), { Module.vgaspriteEnded(status); });
 
-EM_JS(void, showTitle, (const char* nameUtf8), {
-  document.title = UTF8ToString(nameUtf8) + " - vgasprite";
-});
+EM_JS(void, showTitle, (const char* titleUtf8), { document.title = UTF8ToString(titleUtf8); });
 // clang-format on
 
 namespace {
@@ -159,7 +157,14 @@ class PageHost final : public Host {
   }
 
   void showFileName(const std::filesystem::path& path) override {
-    showTitle(path.filename().string().c_str());
+    titleName_ = path.filename().string();
+    showMarkedTitle();
+  }
+  // The tab's title as the window's: "*ship.qba (recovered copy) - vgasprite".
+  void markTitle(bool unsaved, std::string_view recoveredNoteUtf8) override {
+    titleUnsaved_ = unsaved;
+    titleNote_ = recoveredNoteUtf8;
+    showMarkedTitle();
   }
 
   void editorEnded(int status) override {
@@ -329,9 +334,18 @@ class PageHost final : public Host {
     return false;
   }
 
+  void showMarkedTitle() {
+    std::string title = titleName_;
+    if (!title.empty() && !titleNote_.empty()) title += " (" + titleNote_ + ")";
+    title = (titleUnsaved_ ? "*" : "") + (title.empty() ? "" : title + " - ") + "vgasprite";
+    showTitle(title.c_str());
+  }
+
   PassPacing pacing_;
   const Canvas* canvas_ = nullptr;
   bool undoKeys_;
+  std::string titleName_, titleNote_;
+  bool titleUnsaved_ = false;
   bool held_ = false;
   double nextPresentCheckAt_ = 0;
   std::optional<std::string> pendingOpen_;

@@ -63,9 +63,14 @@ class SdlHost final : public Host {
 
   // The pass's input: the events up to the pass's beat, or to the first input after a rest.
   void takeInput() override {
+    // A close the editor did not take at its last input (playback) ends it now.
+    if (closeRequested_) throw ProgramEnd{0};
     pacing_.startPassWait(now(), fileWaits());
+    takingPassInput_ = true;
     takeEventsUntilWaitEnds();
+    takingPassInput_ = false;
   }
+  bool takeCloseRequest() override { return std::exchange(closeRequested_, false); }
   // At once when the last picture is at least a display refresh old, else at the first look at
   // the events after that.
   void present() override {
@@ -95,7 +100,12 @@ class SdlHost final : public Host {
   }
 
   void showFileName(const std::filesystem::path& path) override {
-    SDL_SetWindowTitle(window_, windowTitle(path).c_str());
+    titleFile_ = path;
+    SDL_SetWindowTitle(window_, markedWindowTitle(titleFile_, titleMarks_).c_str());
+  }
+  void markTitle(bool unsaved, std::string_view recoveredNoteUtf8) override {
+    titleMarks_ = {unsaved, std::string(recoveredNoteUtf8)};
+    SDL_SetWindowTitle(window_, markedWindowTitle(titleFile_, titleMarks_).c_str());
   }
 
  private:
@@ -187,7 +197,12 @@ class SdlHost final : public Host {
     pacing_.eventCame();
     switch (event.type) {
       case SDL_QUIT:
-        throw ProgramEnd{0};  // the close button ends the editor as "Ende" does
+        // The close button: the editor's pass asks about it (comfort mode, unsaved frames);
+        // during a wait, or pressed again before the editor took it, it ends the editor at once.
+        if (!takingPassInput_ || closeRequested_) throw ProgramEnd{0};
+        closeRequested_ = true;
+        pacing_.inputCame();
+        break;
       case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) pacing_.pointer().releaseAll();
         // A whole picture now for a focus event would hold up the picture of the click the
@@ -203,6 +218,7 @@ class SdlHost final : public Host {
         pacing_.inputCame();
         const double r = outputPerWindowPoint();
         pacing_.pointer().moved({event.motion.x * r, event.motion.y * r});
+        showSystemPointerOffCanvas(event.motion.x * r, event.motion.y * r);
         break;
       }
       case SDL_MOUSEBUTTONDOWN:
@@ -234,6 +250,16 @@ class SdlHost final : public Host {
       default:
         break;
     }
+  }
+
+  // Over the black bars around the picture the editor's crosshair cannot follow: there the
+  // system's pointer shows where the pointer is.
+  void showSystemPointerOffCanvas(double x, double y) {
+    const ViewRect view = currentView();
+    const bool off = x < view.x || y < view.y || x >= view.x + view.w || y >= view.y + view.h;
+    if (off == systemPointerShown_) return;
+    systemPointerShown_ = off;
+    SDL_ShowCursor(off ? SDL_ENABLE : SDL_DISABLE);
   }
 
   void toggleFullScreen() {
@@ -279,6 +305,12 @@ class SdlHost final : public Host {
 
   std::deque<std::filesystem::path> dropped_;
   Beeper beeper_;
+
+  bool systemPointerShown_ = false;
+  bool takingPassInput_ = false;
+  bool closeRequested_ = false;
+  std::filesystem::path titleFile_;
+  TitleMarks titleMarks_;
 
   ShownCanvas shownCanvas_;
   std::vector<CanvasRect> changed_;
