@@ -82,10 +82,8 @@ struct Outputs {
   }
 };
 
-const fs::path& folder() {
-  static const fs::path f = fs::path(VGASPRITE_TEST_OUTPUT_DIR) / "comfort_messages";
-  return f;
-}
+// A folder of the test's own: CTest runs the tests side by side.
+fs::path folder() { return test::testFolder("comfort_messages"); }
 
 Outputs run(const std::string& script, ScriptOptions options = {}) {
   fs::create_directories(folder());
