@@ -302,4 +302,29 @@ wait_editor_end "the close button"
 [ "$ended_status" -eq 0 ] || fail "after the close button the status is $ended_status, expected 0"
 echo "the close button ends the editor with status 0"
 
+if [ "$mode" = comfort ]; then
+  # --- unsaved frames: the title says so, the close button asks once, again ends -----------------
+  start_editor "$work/unsaved" --lang en
+  # A known place first (the window opened under the pointer), then one painted cell.
+  xdotool mousemove --window "$window" 400 400; sleep 0.25
+  xdotool mousemove --window "$window" 200 200; sleep 0.25
+  xdotool click 1; sleep 0.25
+  title=""
+  for _ in $(seq 40); do
+    title=$(xdotool getwindowname "$window")
+    [ "$title" = "*vgasprite" ] && break
+    sleep 0.05
+  done
+  [ "$title" = "*vgasprite" ] || fail "with unsaved frames the title is '$title', expected '*vgasprite'"
+  python3 "$work/xhelp.py" close "$display_number" "$window" || fail "could not send the close request"
+  sleep 0.5
+  kill -0 "$editor_pid" 2>/dev/null || fail "the close button ended the editor without asking about unsaved frames"
+  python3 "$work/xhelp.py" close "$display_number" "$window" || fail "could not send the close request"
+  wait_editor_end "the second close"
+  [ "$ended_status" -eq 0 ] || fail "after the second close the status is $ended_status, expected 0"
+  grep -q 'unsaved frames kept in' "$work/editor.log" ||
+    fail "no recovery copy after closing with unsaved frames: $(cat "$work/editor.log")"
+  echo "unsaved frames: the title is *vgasprite, the close button asks once, the second ends"
+fi
+
 echo "window_e2e ($mode mode): all passed"
