@@ -376,9 +376,14 @@ EM_JS(void, offerRecoveredFrames, (const char* whenUtf8), {
 });
 // clang-format on
 
+constexpr Phrase kKeptOnPage{"Unsaved frames of %s are kept. Get them back with the button above "
+                             "the picture.",
+                             "Ungesicherte Bilder vom %s sind aufbewahrt. Zur\u00fcckholen mit "
+                             "dem Knopf \u00fcber dem Bild."};
+
 // Unsaved frames of an earlier visit, newer than the last save: the info panel says so as the
-// window's does, and the page offers them above the picture.
-std::vector<std::string> recoveryNoticeLines() {
+// window's does (comfort mode in its language), and the page offers them above the picture.
+std::vector<std::string> recoveryNoticeLines(const Editor& editor) {
   std::string error;
   const std::unique_ptr<RecoveryStore> store = stateStore(error);
   if (!store) return {};
@@ -387,6 +392,11 @@ std::vector<std::string> recoveryNoticeLines() {
   const std::optional<RecoveredCopy> newest = recoveredCopy(*store, 1, error);
   if (!newest) return {};
   offerRecoveredFrames(localTimeText(newest->written).c_str());
+  if (editor.comfort()) {
+    std::string text(editor.say(kKeptOnPage));
+    text.replace(text.find("%s"), 2, localTimeText(newest->written).substr(0, 16));
+    return panelLines(text);
+  }
   std::vector<std::string> lines(notice->panelCp437.begin(), notice->panelCp437.begin() + 3);
   lines.push_back(cp437FromUtf8("Zur\u00fcckholen mit"));
   lines.push_back(cp437FromUtf8("\"Open them\" oben"));
@@ -404,7 +414,7 @@ void runPage(const PageOptions& options) {
     if (inputHeld) host.holdInput();
     Editor editor(host);
     setEditorMode(editor, options.comfort ? EditorMode::Comfort : EditorMode::Classic);
-    if (firstEditor) editor.startupNotice = recoveryNoticeLines();
+    if (firstEditor) editor.startupNotice = recoveryNoticeLines(editor);
     firstEditor = false;
     pageHost = &host;
     pageEditor = &editor;
