@@ -36,7 +36,7 @@ void drawSolidPointer(Editor& editor, int x, int y) {
   under.resize(kPointerSize * kPointerSize);
   for (int dy = 0; dy < kPointerSize; ++dy)
     for (int dx = 0; dx < kPointerSize; ++dx)
-      under[static_cast<std::size_t>(dy * kPointerSize + dx)] =
+      under[static_cast<std::size_t>(dy) * kPointerSize + static_cast<std::size_t>(dx)] =
           static_cast<std::uint8_t>(std::max(0, canvas.getPixel(x + dx, y + dy)));
   const auto arm = [&](int dx, int dy, int colour) { canvas.setPixel(x + dx, y + dy, colour); };
   for (int d = 1; d < kPointerSize - 1; ++d) {
@@ -58,7 +58,8 @@ void restoreUnderPointer(Editor& editor, int x, int y) {
   for (int dy = 0; dy < kPointerSize; ++dy)
     for (int dx = 0; dx < kPointerSize; ++dx)
       editor.canvas.setPixel(x + dx, y + dy,
-                             editor.underPointer[static_cast<std::size_t>(dy * kPointerSize + dx)]);
+                             editor.underPointer[static_cast<std::size_t>(dy) * kPointerSize +
+                                                 static_cast<std::size_t>(dx)]);
   editor.pointerKeptUnder = false;
 }
 

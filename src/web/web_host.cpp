@@ -376,10 +376,11 @@ EM_JS(void, offerRecoveredFrames, (const char* whenUtf8), {
 });
 // clang-format on
 
-constexpr Phrase kKeptOnPage{"Unsaved frames of %s are kept. Get them back with the button above "
-                             "the picture.",
-                             "Ungesicherte Bilder vom %s sind aufbewahrt. Zur\u00fcckholen mit "
-                             "dem Knopf \u00fcber dem Bild."};
+constexpr Phrase kKeptOnPage{
+    "Unsaved frames of %s are kept. Get them back with the button above "
+    "the picture.",
+    "Ungesicherte Bilder vom %s sind aufbewahrt. Zur\u00fcckholen mit "
+    "dem Knopf \u00fcber dem Bild."};
 
 // Unsaved frames of an earlier visit, newer than the last save: the info panel says so as the
 // window's does (comfort mode in its language), and the page offers them above the picture.
