@@ -17,7 +17,19 @@ inline constexpr std::size_t kScriptLineBytes = 64 * 1024;
 inline constexpr std::size_t kScriptBytes = std::size_t{16} << 20;
 inline constexpr std::size_t kTypeTextCharacters = 4096;
 
-enum class ScriptOp { NoMouse, Mouse, Pass, Key, Type, Screenshot, Dump, Frames, State, Mode, Lang };
+enum class ScriptOp {
+  NoMouse,
+  Mouse,
+  Pass,
+  Key,
+  Type,
+  Screenshot,
+  Dump,
+  Frames,
+  State,
+  Mode,
+  Lang
+};
 
 struct ScriptCommand {
   ScriptOp op = ScriptOp::Pass;
