@@ -203,6 +203,24 @@ TEST(Messages, AFailedOpenStaysUntilTheNextActionAndDropsNothing) {
             "nehmen.");
 }
 
+TEST(Messages, AFailedOpenFromTheCommandLineIsAlsoToldOnStandardError) {
+  ScriptOptions options;
+  options.open = badFile();
+  for (const std::string& mode : {std::string(kEnglish), std::string(kGerman), std::string()}) {
+    testing::internal::CaptureStderr();
+    (void)run(mode + pass(), options);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("vgasprite: Not loaded: bad.qba not a sprite file: it is 7 bytes long."),
+              std::string::npos)
+        << err;
+  }
+  // Load's own failure is on the screen only.
+  testing::internal::CaptureStderr();
+  (void)run(kEnglish + at(98, 440) + pass() + at(98, 440, "left") + pass(1) + "type bad\n" +
+            pass());
+  EXPECT_EQ(testing::internal::GetCapturedStderr().find("Not loaded"), std::string::npos);
+}
+
 TEST(Messages, AFailedSaveSaysWhatToDo) {
   const Outputs out =
       run(kEnglish + click(100, 100) + at(172, 440) + pass() + at(172, 440, "left") + pass(1) +
