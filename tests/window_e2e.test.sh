@@ -71,6 +71,29 @@ def compare(xwd_path, dump_path, out_prefix):
           (x - ox) // scale, (y - oy) // scale, rows[y][x], expected[y][x], scale, ox, oy))
     return 1
 
+def cursor_shown(display):
+    """Whether the X server's current cursor has a pixel that is not transparent (XFixes)."""
+    import ctypes
+    class CursorImage(ctypes.Structure):
+        _fields_ = [('x', ctypes.c_short), ('y', ctypes.c_short), ('width', ctypes.c_ushort),
+                    ('height', ctypes.c_ushort), ('xhot', ctypes.c_ushort),
+                    ('yhot', ctypes.c_ushort), ('serial', ctypes.c_ulong),
+                    ('pixels', ctypes.POINTER(ctypes.c_ulong)), ('atom', ctypes.c_ulong),
+                    ('name', ctypes.c_char_p)]
+    x11 = ctypes.CDLL('libX11.so.6')
+    fixes = ctypes.CDLL('libXfixes.so.3')
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    fixes.XFixesGetCursorImage.restype = ctypes.POINTER(CursorImage)
+    fixes.XFixesGetCursorImage.argtypes = [ctypes.c_void_p]
+    dpy = x11.XOpenDisplay((':%d' % display).encode())
+    if not dpy:
+        sys.exit('cannot open display :%d' % display)
+    image = fixes.XFixesGetCursorImage(dpy)
+    if not image:
+        sys.exit('no cursor image from XFixes')
+    c = image.contents
+    return any(c.pixels[i] >> 24 for i in range(c.width * c.height))
+
 def recv_exactly(s, n):
     data = b''
     while len(data) < n:
@@ -119,6 +142,8 @@ def close_window(display, window):
 if __name__ == '__main__':
     if sys.argv[1] == 'compare':
         sys.exit(compare(sys.argv[2], sys.argv[3], sys.argv[4]))
+    if sys.argv[1] == 'cursor':
+        sys.exit(0 if cursor_shown(int(sys.argv[2])) else 1)
     if sys.argv[1] == 'close':
         close_window(int(sys.argv[2]), int(sys.argv[3]))
 PY
@@ -260,6 +285,14 @@ rm -rf "$work/script" && mkdir "$work/script"
 (cd "$work/script" && timeout 60 "$vgasprite" --script "$work/script.txt") 2>"$work/script.err" ||
   fail "the script host failed: $(cat "$work/script.err")"
 expect_picture end "$work/script/end.raw"
+
+# Over the black bars the system's pointer shows where the pointer is; over the picture the
+# editor's own crosshair alone.
+xdotool mousemove --window "$window" 30 500; settle
+python3 "$work/xhelp.py" cursor "$display_number" || fail "over the black bars no system pointer shows"
+to 200 460
+python3 "$work/xhelp.py" cursor "$display_number" && fail "over the picture the system pointer shows"
+echo "the system pointer shows over the black bars, and not over the picture"
 
 # Esc ends the editor with status 0.
 xdotool key Escape
