@@ -227,6 +227,15 @@ TEST(Messages, AFailedSaveSaysWhatToDo) {
           "type nofolder/sprite\n" + at(450, 300) + pass());
   const std::string text = joined(messageRows(out.dump));
   EXPECT_EQ(text.rfind("Not saved: nofolder/sprite.qba its folder does not exist.", 0), 0) << text;
+  EXPECT_EQ(out.pixel(604, 432), 14) << "the help button after a failed save";
+  // After a save that works and a load that works the help button is there too.
+  const Outputs saved = run(kEnglish + click(100, 100) + at(172, 440) + pass() +
+                            at(172, 440, "left") + pass(1) + "type ok\n" + at(450, 300) + pass());
+  EXPECT_EQ(saved.pixel(604, 432), 14) << "the help button after a save";
+  const Outputs loaded = run(kEnglish + at(98, 440) + pass() + at(98, 440, "left") + pass(1) +
+                             "type ok\n" + at(450, 300) + pass());
+  EXPECT_EQ(loaded.pixel(100, 100), 15);
+  EXPECT_EQ(loaded.pixel(604, 432), 14) << "the help button after a load";
 }
 
 TEST(Messages, ARefusedRangeSlotLosesNoStop) {
