@@ -466,6 +466,24 @@ TEST(WindowTitle, NamesTheFileThenTheProgram) {
   EXPECT_EQ(windowTitle(""), "vgasprite");
 }
 
+TEST(WindowTitle, MarksUnsavedFramesAndARecoveredCopy) {
+  const struct {
+    const char* file;
+    TitleMarks marks;
+    const char* title;
+  } cases[] = {
+      {"/s/ship.qba", {false, ""}, "ship.qba - vgasprite"},
+      {"/s/ship.qba", {true, ""}, "*ship.qba - vgasprite"},
+      {"/s/ship.qba", {false, "recovered copy"}, "ship.qba (recovered copy) - vgasprite"},
+      {"/s/ship.qba",
+       {true, "wiederhergestellte Kopie"},
+       "*ship.qba (wiederhergestellte Kopie) - vgasprite"},
+      {"", {true, ""}, "*vgasprite"},
+      {"", {false, "recovered copy"}, "vgasprite"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(markedWindowTitle(c.file, c.marks), c.title) << c.file;
+}
+
 // The window host itself, on SDL's invisible driver: a file dropped on the window is opened at
 // the next pass, as Load opens it, and the title names it.
 TEST(WindowDrop, ADroppedSpriteIsOpenedAsLoadOpensIt) {

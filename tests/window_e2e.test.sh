@@ -72,6 +72,29 @@ def compare(xwd_path, dump_path, out_prefix):
           (x - ox) // scale, (y - oy) // scale, rows[y][x], expected[y][x], scale, ox, oy))
     return 1
 
+def cursor_shown(display):
+    """Whether the X server's current cursor has a pixel that is not transparent (XFixes)."""
+    import ctypes
+    class CursorImage(ctypes.Structure):
+        _fields_ = [('x', ctypes.c_short), ('y', ctypes.c_short), ('width', ctypes.c_ushort),
+                    ('height', ctypes.c_ushort), ('xhot', ctypes.c_ushort),
+                    ('yhot', ctypes.c_ushort), ('serial', ctypes.c_ulong),
+                    ('pixels', ctypes.POINTER(ctypes.c_ulong)), ('atom', ctypes.c_ulong),
+                    ('name', ctypes.c_char_p)]
+    x11 = ctypes.CDLL('libX11.so.6')
+    fixes = ctypes.CDLL('libXfixes.so.3')
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    fixes.XFixesGetCursorImage.restype = ctypes.POINTER(CursorImage)
+    fixes.XFixesGetCursorImage.argtypes = [ctypes.c_void_p]
+    dpy = x11.XOpenDisplay((':%d' % display).encode())
+    if not dpy:
+        sys.exit('cannot open display :%d' % display)
+    image = fixes.XFixesGetCursorImage(dpy)
+    if not image:
+        sys.exit('no cursor image from XFixes')
+    c = image.contents
+    return any(c.pixels[i] >> 24 for i in range(c.width * c.height))
+
 def recv_exactly(s, n):
     data = b''
     while len(data) < n:
@@ -120,6 +143,8 @@ def close_window(display, window):
 if __name__ == '__main__':
     if sys.argv[1] == 'compare':
         sys.exit(compare(sys.argv[2], sys.argv[3], sys.argv[4]))
+    if sys.argv[1] == 'cursor':
+        sys.exit(0 if cursor_shown(int(sys.argv[2])) else 1)
     if sys.argv[1] == 'close':
         close_window(int(sys.argv[2]), int(sys.argv[3]))
 PY
@@ -262,6 +287,14 @@ rm -rf "$work/script" && mkdir "$work/script"
   fail "the script host failed: $(cat "$work/script.err")"
 expect_picture end "$work/script/end.raw"
 
+# Over the black bars the system's pointer shows where the pointer is; over the picture the
+# editor's own crosshair alone.
+xdotool mousemove --window "$window" 30 500; settle
+python3 "$work/xhelp.py" cursor "$display_number" || fail "over the black bars no system pointer shows"
+to 200 460
+python3 "$work/xhelp.py" cursor "$display_number" && fail "over the picture the system pointer shows"
+echo "the system pointer shows over the black bars, and not over the picture"
+
 # Esc ends the editor with status 0.
 xdotool key Escape
 wait_editor_end "Esc"
@@ -302,5 +335,30 @@ python3 "$work/xhelp.py" close "$display_number" "$window" || fail "could not se
 wait_editor_end "the close button"
 [ "$ended_status" -eq 0 ] || fail "after the close button the status is $ended_status, expected 0"
 echo "the close button ends the editor with status 0"
+
+if [ "$mode" = comfort ]; then
+  # --- unsaved frames: the title says so, the close button asks once, again ends -----------------
+  start_editor "$work/unsaved" --lang en
+  # A known place first (the window opened under the pointer), then one painted cell.
+  xdotool mousemove --window "$window" 400 400; sleep 0.25
+  xdotool mousemove --window "$window" 200 200; sleep 0.25
+  xdotool click 1; sleep 0.25
+  title=""
+  for _ in $(seq 40); do
+    title=$(xdotool getwindowname "$window")
+    [ "$title" = "*vgasprite" ] && break
+    sleep 0.05
+  done
+  [ "$title" = "*vgasprite" ] || fail "with unsaved frames the title is '$title', expected '*vgasprite'"
+  python3 "$work/xhelp.py" close "$display_number" "$window" || fail "could not send the close request"
+  sleep 0.5
+  kill -0 "$editor_pid" 2>/dev/null || fail "the close button ended the editor without asking about unsaved frames"
+  python3 "$work/xhelp.py" close "$display_number" "$window" || fail "could not send the close request"
+  wait_editor_end "the second close"
+  [ "$ended_status" -eq 0 ] || fail "after the second close the status is $ended_status, expected 0"
+  grep -q 'unsaved frames kept in' "$work/editor.log" ||
+    fail "no recovery copy after closing with unsaved frames: $(cat "$work/editor.log")"
+  echo "unsaved frames: the title is *vgasprite, the close button asks once, the second ends"
+fi
 
 echo "window_e2e ($mode mode): all passed"

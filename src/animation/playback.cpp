@@ -48,7 +48,8 @@ void runPlayback(Editor& editor) {
   int playFrame = s.startFrame;
   int playX = kStartX;
   for (;;) {
-    editor.host.takeInput();
+    // The close button ends playback and the editor at once, as it always has.
+    if (editor.host.takeInput().closeAsked) editor.endProgram(0);
     ++playTick;
     drawWalkingFrame(editor, playFrame, playX);
     if (playTick % speed == 0) {

@@ -21,7 +21,18 @@ void repaintSlots(Editor& editor, int kept, int frame, int colour) {
   fillMarkerSlot(editor.canvas, frame, colour);
 }
 
+constexpr Phrase kRangeFixed{"The range is fixed while the preview plays. Click Stop first.",
+                             "Der Bereich steht fest, solange die Vorschau l\u00e4uft. Erst "
+                             "Stopp klicken."};
+
 void refuseWhileRunning(Editor& editor) {
+  // Comfort mode says so until the next action and goes on at once: a Stop clicked right after
+  // is not lost in a wait.
+  if (editor.comfort()) {
+    editor.host.beep();
+    postMessageText(editor, {std::string(editor.say(kRangeFixed))});
+    return;
+  }
   Canvas& canvas = editor.canvas;
   editor.host.beep();
   canvas.setTextColour(4);

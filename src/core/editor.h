@@ -1,6 +1,7 @@
 // The one editor object: state, frame store, canvas and random source over a Host.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "core/comfort.h"
+#include "core/comfort_message.h"
 #include "core/editor_state.h"
 #include "core/history.h"
 #include "platform/canvas.h"
@@ -81,7 +83,13 @@ struct Editor {
 
   // Frames 1..10 as last loaded or saved (all empty at start), for the recovery copy on quit.
   FrameStore storedFrames;
-  void rememberStoredFrames() { storedFrames = frames; }
+  void rememberStoredFrames() {
+    storedFrames = frames;
+    ++storedCount;
+  }
+  // How often the frames have been loaded or saved: the title's note of a recovered copy lasts
+  // until the next time.
+  std::uint64_t storedCount = 0;
   bool framesDifferFromStored() const;
 
   // Who is told as the frames change hands; one that does nothing unless a session listens.
@@ -89,8 +97,42 @@ struct Editor {
   // Code page 437 lines shown once in the info panel after the first full redraw (the window's
   // note that unsaved work from an earlier session can be recovered).
   std::vector<std::string> startupNotice;
+  // Comfort mode's start-up offer of the newest recovery copy: Enter opens it, as --recover
+  // would; any other key or click leaves it.
+  struct RecoveryOffer {
+    std::filesystem::path copy;
+    Origin origin;
+    std::string written;  // local date and time of the copy, "2026-12-24 03:10"
+  };
+  std::optional<RecoveryOffer> recoveryOffer;
 
   FrameListener noFrameListener;
+
+  // Comfort mode's crosshair over the preview box is drawn, not XORed: the pixels it covers.
+  std::vector<std::uint8_t> underPointer;
+  bool pointerKeptUnder = false;
+
+  // Comfort mode's message in the info panel, the quit question it may ask, and the passes
+  // counted so that a message outlasts the action that caused it.
+  PanelMessage message;
+  std::optional<QuitRequest> quitAsked;
+  std::uint64_t passCount = 0;
+  // The cause of the last failed open or save in both languages, for comfort mode's message;
+  // and whether a failure is also told on standard error (the open named on the command line).
+  struct FileFailure {
+    Phrase title;  // "Not loaded:", "Not saved:"
+    std::string en, de;
+  };
+  FileFailure lastFileFailure;
+  bool fileFailureToStandardError = false;
+  // The window title's marks as last given to the host: unsaved frames, a recovered copy.
+  struct TitleMarks {
+    bool unsaved = false;
+    bool recovered = false;
+    bool operator==(const TitleMarks&) const = default;
+  };
+  TitleMarks titleMarks;
+  std::optional<std::uint64_t> recoveredAtStoredCount;
 
   // Ends the program at once with the status; unwinds every loop up to runEditor.
   [[noreturn]] void endProgram(int status) { throw ProgramEnd{status}; }

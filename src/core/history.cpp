@@ -146,10 +146,36 @@ void commitFrameChanges(Editor& editor) {
   takeBaseline(editor, now);
 }
 
+namespace {
+
+// A live anchor (a shape tool at 2) back to its tool's first point (1).
+bool cancelAnchor(EditorState& s) {
+  bool cancelled = false;
+  for (std::int16_t* flag : {&s.lineTool, &s.boxTool, &s.filledBoxTool, &s.circleTool,
+                             &s.ellipseTool, &s.filledCircleTool, &s.filledEllipseTool})
+    if (*flag == 2) {
+      *flag = 1;
+      cancelled = true;
+    }
+  return cancelled;
+}
+
+}  // namespace
+
 const HistoryStep* undoFrameChange(Editor& editor) {
   if (!editor.comfort()) return nullptr;
   commitFrameChanges(editor);
   FrameHistory& h = editor.history;
+  // Undoing the click that anchored a shape takes the anchor too; an anchoring click that
+  // changed no cell has no step, and its undo is the anchor's alone.
+  const bool anchoringStep = h.latestStepAnchored;
+  if (cancelAnchor(editor.state)) {
+    h.baselineShapeTools = shapeTools(editor.state);
+    if (!anchoringStep) {
+      h.latestStepAnchored = false;
+      return nullptr;
+    }
+  }
   if (h.undo.empty()) return nullptr;
   HistoryStep step = std::move(h.undo.back());
   h.undo.pop_back();

@@ -42,6 +42,10 @@ inline constexpr int kPreviewX1 = 400, kPreviewY1 = 200, kPreviewX2 = 430, kPrev
 // The information panel right of the tools, where the file commands write.
 inline constexpr int kInfoPanelX1 = 468, kInfoPanelY1 = 5, kInfoPanelX2 = 636, kInfoPanelY2 = 476;
 
+// Comfort mode's line that names what the pointer is on: below the menu row and left of the Undo
+// button, a strip of the screen nothing else draws on, clear of the grid and the info panel.
+inline constexpr int kNameLineX = 8, kNameLineY = 456, kNameLineColumns = 45;
+
 // The fixed centre of a button, read by every hit test.
 struct WidgetCentre {
   std::int16_t x = 0;

@@ -3,6 +3,7 @@
 #include "files/strip_load_save.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "files/file_error_causes.h"
 #include "platform/cp437.h"
@@ -18,6 +19,13 @@ constexpr int kPanelColumn = 60;
 constexpr int kPanelWidth = 20;  // columns 60..79 lie inside the panel's frame
 constexpr int kPanelLastRow = 26;
 constexpr int kNameLines = 3;
+
+constexpr Phrase kNotLoaded{"Not loaded:", "Nicht geladen:"};
+constexpr Phrase kNotSaved{"Not saved:", "Nicht gespeichert:"};
+
+void noteFailure(Editor& editor, Phrase title, const CauseText& cause) {
+  editor.lastFileFailure = {title, cause.en, cause.de};
+}
 
 // Splits code page 437 text into panel lines at blanks; a word longer than a line is cut.
 std::vector<std::string> wrapWords(std::string_view text) {
@@ -74,9 +82,16 @@ FileResult saveStripFile(Editor& editor, const std::filesystem::path& path,
     refused.failedStep = FileStep::Target;
     refused.errorNumber = EPERM;
     refused.detail = "it lies in the state folder " + state->string();
+    noteFailure(editor, kNotSaved,
+                {"it would lie in the folder of the recovery copies, which is emptied. Save "
+                 "somewhere else.",
+                 "sie l\u00e4ge im Ordner der Wiederherstellungskopien, der geleert wird. "
+                 "Woanders speichern."});
     return refused;
   }
-  return writeFile(path, stripFileFromBuffer(buffer), options);
+  FileResult result = writeFile(path, stripFileFromBuffer(buffer), options);
+  if (!result.ok()) noteFailure(editor, kNotSaved, comfortCause(result, FileAction::Save));
+  return result;
 }
 
 StripLoadResult loadStripFile(Editor& editor) {
@@ -87,9 +102,15 @@ StripLoadResult loadStripFile(Editor& editor, const std::filesystem::path& path)
   StripLoadResult result;
   const ReadResult read = readStripFileBytes(path);
   result.file = read.status;
-  if (!result.file.ok()) return result;
+  if (!result.file.ok()) {
+    noteFailure(editor, kNotLoaded, comfortCause(result.file, FileAction::Load));
+    return result;
+  }
   result.check = checkStripFile(read.bytes);
-  if (!result.check.ok()) return result;
+  if (!result.check.ok()) {
+    noteFailure(editor, kNotLoaded, comfortCause(result.check.problem, read.bytes.size()));
+    return result;
+  }
 
   editor.frameListener->framesReplacing(editor);
   copyPayloadToStripBuffer(read.bytes, result.check, editor.state.stripBuffer);
@@ -104,8 +125,35 @@ StripLoadResult loadStripFile(Editor& editor, const std::filesystem::path& path)
   return result;
 }
 
+namespace {
+
+// Comfort mode's form: the message stays in the panel until the next key or click, and the
+// editor goes on at once.
+void postFileError(Editor& editor, std::string_view nameCp437) {
+  const Editor::FileFailure& failure = editor.lastFileFailure;
+  const std::string cause = editor.language() == Language::English ? failure.en : failure.de;
+  std::vector<std::string> lines{cp437FromUtf8(editor.say(failure.title))};
+  for (std::size_t at = 0; at < nameCp437.size() && lines.size() <= kNameLines; at += kPanelWidth)
+    lines.emplace_back(nameCp437.substr(at, kPanelWidth));
+  for (std::string& line : panelLines(cause)) lines.push_back(std::move(line));
+  postMessage(editor, std::move(lines));
+  editor.host.beep();
+}
+
+}  // namespace
+
 void showFileError(Editor& editor, std::string_view titleUtf8, std::string_view nameCp437,
                    std::string_view causeUtf8) {
+  // The file named on the command line: also on standard error, in English as every line there.
+  if (editor.fileFailureToStandardError) {
+    const Editor::FileFailure& failure = editor.lastFileFailure;
+    std::fprintf(stderr, "vgasprite: %s %s %s\n", std::string(failure.title.en).c_str(),
+                 utf8FromCp437(nameCp437).c_str(), failure.en.c_str());
+  }
+  if (editor.comfort()) {
+    postFileError(editor, nameCp437);
+    return;
+  }
   Canvas& canvas = editor.canvas;
   clearInfoPanel(canvas);
   std::vector<std::string> lines{cp437FromUtf8(titleUtf8)};

@@ -35,9 +35,10 @@ FileResult saveStripFile(Editor& editor, const std::filesystem::path& path,
 StripLoadResult loadStripFile(Editor& editor, const std::filesystem::path& path);
 StripLoadResult loadStripFile(Editor& editor);
 
-// A failed load or save in the info panel: the title, the file name and the cause in colour 4,
-// a beep, two seconds or a key (which is used up), then the panel cleared. Texts are UTF-8, the
-// name code page 437.
+// A failed load or save in the info panel. Classic mode: the title, the file name and the cause
+// in colour 4, a beep, two seconds or a key (which is used up), then the panel cleared. Comfort
+// mode: the message of the last failure in the screen's language, kept until the next key or
+// click, and a beep; no wait. Texts are UTF-8, the name code page 437.
 void showFileError(Editor& editor, std::string_view titleUtf8, std::string_view nameCp437,
                    std::string_view causeUtf8);
 

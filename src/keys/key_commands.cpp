@@ -49,7 +49,8 @@ KeyOutcome runKeyCommands(Editor& editor) {
   if (comfort) showPointer(editor);
   if (key == "k") s.circleTool = 1;
   if (key == "p") return KeyOutcome::Playback;
-  if (key == kEscKey) editor.endProgram(0);
+  // Comfort mode asks first when frames are unsaved; Esc again ends.
+  if (key == kEscKey && quitNow(editor, QuitRequest::EscKey)) editor.endProgram(0);
   return KeyOutcome::Continue;
 }
 

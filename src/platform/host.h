@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "platform/canvas.h"
@@ -92,6 +93,12 @@ class Host {
   virtual std::optional<std::filesystem::path> takeDroppedFile() { return std::nullopt; }
   // The sprite file last loaded or saved, for the window's title.
   virtual void showFileName(const std::filesystem::path& path) { (void)path; }
+  // Comfort mode's marks on that title: unsaved frames ("*ship.qba"), and a note that the frames
+  // shown are a recovered copy of the file (UTF-8, in the screen's language; "" for none).
+  virtual void markTitle(bool unsaved, std::string_view recoveredNoteUtf8) {
+    (void)unsaved;
+    (void)recoveredNoteUtf8;
+  }
 
   // Comfort mode's Ctrl+E: writes (or on the page downloads) the GIF and the PNG strip. A host
   // that cannot says so in the result.

@@ -26,6 +26,9 @@ struct PassInput {
   // The buttons down now, one bit a button.
   unsigned down = 0;
   std::vector<PointerEvent> buttons;
+  // The window's close button was pressed while the pass waited: the pass asks about it (comfort
+  // mode, unsaved frames) or ends. A close during any other wait ends the editor at once.
+  bool closeAsked = false;
   // The Alt key is down: with the left button comfort mode picks a colour (for touchpads).
   bool alt = false;
 

@@ -3,6 +3,8 @@
 #include "screen/pointer.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 #include "core/editor.h"
 #include "platform/draw.h"
@@ -18,6 +20,48 @@ namespace {
 void xorPointer(Editor& editor, int x, int y) {
   // The image is the one buildPointerImage captured, so it is whole.
   (void)pasteImageClipped(editor.canvas, x, y, editor.state.pointerImage, PasteAction::Xor);
+}
+
+// Comfort mode's crosshair where it meets the preview box: XOR cannot be seen on the box's
+// noise, so there the pixels under it are kept and it is drawn white with a black edge.
+constexpr int kPointerSize = 13, kPointerCentre = 6;
+
+bool meetsPreview(int x, int y) {
+  return x <= kPreviewX2 + 3 && x + kPointerSize - 1 >= kPreviewX1 - 3 && y <= kPreviewY2 + 3 &&
+         y + kPointerSize - 1 >= kPreviewY1 - 3;
+}
+
+void drawSolidPointer(Editor& editor, int x, int y) {
+  Canvas& canvas = editor.canvas;
+  std::vector<std::uint8_t>& under = editor.underPointer;
+  under.resize(kPointerSize * kPointerSize);
+  for (int dy = 0; dy < kPointerSize; ++dy)
+    for (int dx = 0; dx < kPointerSize; ++dx)
+      under[static_cast<std::size_t>(dy) * kPointerSize + static_cast<std::size_t>(dx)] =
+          static_cast<std::uint8_t>(std::max(0, canvas.getPixel(x + dx, y + dy)));
+  const auto arm = [&](int dx, int dy, int colour) { canvas.setPixel(x + dx, y + dy, colour); };
+  for (int d = 1; d < kPointerSize - 1; ++d) {
+    if (d == kPointerCentre) continue;
+    for (int side : {-1, 1}) {
+      arm(d, kPointerCentre + side, 0);
+      arm(kPointerCentre + side, d, 0);
+    }
+  }
+  for (int d = 1; d < kPointerSize - 1; ++d) {
+    if (d == kPointerCentre) continue;
+    arm(d, kPointerCentre, 15);
+    arm(kPointerCentre, d, 15);
+  }
+  editor.pointerKeptUnder = true;
+}
+
+void restoreUnderPointer(Editor& editor, int x, int y) {
+  for (int dy = 0; dy < kPointerSize; ++dy)
+    for (int dx = 0; dx < kPointerSize; ++dx)
+      editor.canvas.setPixel(x + dx, y + dy,
+                             editor.underPointer[static_cast<std::size_t>(dy) * kPointerSize +
+                                                 static_cast<std::size_t>(dx)]);
+  editor.pointerKeptUnder = false;
 }
 
 }  // namespace
@@ -37,11 +81,19 @@ void showPointer(Editor& editor) {
   EditorState& s = editor.state;
   s.pointerCornerX = static_cast<std::int16_t>(s.mouseX - 6);
   s.pointerCornerY = static_cast<std::int16_t>(s.mouseY - 6);
-  xorPointer(editor, s.pointerCornerX, s.pointerCornerY);
+  if (editor.comfort() && meetsPreview(s.pointerCornerX, s.pointerCornerY))
+    drawSolidPointer(editor, s.pointerCornerX, s.pointerCornerY);
+  else {
+    xorPointer(editor, s.pointerCornerX, s.pointerCornerY);
+    editor.pointerKeptUnder = false;
+  }
 }
 
 void hidePointer(Editor& editor) {
-  xorPointer(editor, editor.state.pointerCornerX, editor.state.pointerCornerY);
+  if (editor.pointerKeptUnder)
+    restoreUnderPointer(editor, editor.state.pointerCornerX, editor.state.pointerCornerY);
+  else
+    xorPointer(editor, editor.state.pointerCornerX, editor.state.pointerCornerY);
 }
 
 void readPointer(Editor& editor) {

@@ -5,10 +5,13 @@
 #include <memory>
 #include <system_error>
 
+#include "core/comfort_message.h"
 #include "core/history.h"
 #include "keys/history_keys.h"
 #include "platform/cp437.h"
+#include "screen/panel_message.h"
 #include "screen/preview_noise.h"
+#include "screen/widget_names.h"
 #include "session/idle_watch.h"
 #include "session/recovery.h"
 #include "session/recovery_journal.h"
@@ -25,6 +28,28 @@ void setMouseRange(Editor& editor) {
 std::string_view mouseNotFound(const Editor& editor) {
   return editor.comfort() ? editor.say(Phrase{"Mouse not found", "Keine Maus gefunden"})
                           : "Mouse not found";
+}
+
+constexpr Phrase kRecoveredNote{"recovered copy", "wiederhergestellte Kopie"};
+
+// The menu row's step. The file named on the command line is opened here; a failure is also
+// told on standard error. Comfort mode asks before Quit drops unsaved frames.
+PassOutcome menuRow(Editor& editor, PassHandlers& handlers) {
+  const bool openingCopy = editor.recoveredFrom.has_value() && editor.fileToOpen.has_value();
+  editor.fileFailureToStandardError = editor.fileToOpen.has_value();
+  PassOutcome outcome = PassOutcome::Continue;
+  try {
+    outcome = handlers.handleMenuRow(editor);
+  } catch (const ProgramEnd&) {
+    editor.fileFailureToStandardError = false;
+    // Only the Quit entry ends the program from the menu row's own step.
+    if (!editor.comfort() || !pointerOverLabel(editor.state, kQuitLabel) ||
+        quitNow(editor, QuitRequest::QuitEntry))
+      throw;
+  }
+  editor.fileFailureToStandardError = false;
+  if (openingCopy && !editor.recoveredFrom) editor.recoveredAtStoredCount = editor.storedCount;
+  return outcome;
 }
 
 // The handlers of one pass, between the host delivering its input and showing the canvas.
@@ -52,24 +77,43 @@ PassOutcome passSteps(Editor& editor, PassHandlers& handlers) {
   }
   if (s.rightButton == -1) handlers.clearThumbnail(editor);
   if (s.animationRunning == 1) handlers.previewTick(editor);
-  if (handlers.handleMenuRow(editor) == PassOutcome::RestartMainLoop)
+  if (menuRow(editor, handlers) == PassOutcome::RestartMainLoop)
     return PassOutcome::RestartMainLoop;
   handlers.refreshStatus(editor);
   handlers.refreshGridOverlay(editor);
+  if (editor.comfort()) {
+    runMessageStep(editor);
+    showWidgetName(editor);
+  }
   return PassOutcome::Continue;
+}
+
+// Comfort mode's title marks, given to the host when they change.
+void markTitle(Editor& editor) {
+  if (!editor.comfort()) return;
+  if (editor.recoveredAtStoredCount && *editor.recoveredAtStoredCount != editor.storedCount)
+    editor.recoveredAtStoredCount.reset();
+  const Editor::TitleMarks marks{editor.framesDifferFromStored(),
+                                 editor.recoveredAtStoredCount.has_value()};
+  if (marks == editor.titleMarks) return;
+  editor.titleMarks = marks;
+  editor.host.markTitle(marks.unsaved, marks.recovered ? editor.say(kRecoveredNote) : "");
 }
 
 }  // namespace
 
 PassOutcome pollOnce(Editor& editor, PassHandlers& handlers) {
   // 1. The input: the host waits for the pass's beat and delivers what came meanwhile.
+  ++editor.passCount;
   editor.input = editor.host.takeInput();
+  if (editor.input.closeAsked && quitNow(editor, QuitRequest::CloseButton)) editor.endProgram(0);
   editor.frameListener->passStarting(editor);
   beginHistoryPass(editor);
   // 2. The handlers, in the pass's order.
   const PassOutcome outcome = passSteps(editor, handlers);
   // A change of the pass is one step of the history, unless a stroke on the grid goes on.
   endHistoryPass(editor);
+  markTitle(editor);
   // 3. The canvas shown, before the journal copies the pass's frames at the next pass (the page
   // copies them at once, in the pass).
   editor.host.present();
@@ -92,6 +136,7 @@ KeyLoopExit keyLoop(Editor& editor, PassHandlers& handlers) {
                                    : handlers.runKeyCommands(editor);
     runHistoryKeys(editor);
     handlers.refreshGridOverlay(editor);
+    markTitle(editor);
     editor.host.present();  // what the key drew, shown as a pass's drawing is
     if (outcome == KeyOutcome::Playback) return KeyLoopExit::Playback;
   }
@@ -100,6 +145,10 @@ KeyLoopExit keyLoop(Editor& editor, PassHandlers& handlers) {
 void mainLoop(Editor& editor, PassHandlers& handlers) {
   for (;;) {
     handlers.fullRedraw(editor);
+    if (editor.comfort() && editor.recoveryOffer) {
+      postRecoveryOffer(editor);
+      editor.startupNotice.clear();
+    }
     if (!editor.startupNotice.empty()) {
       showRecoveryNotice(editor.canvas, editor.startupNotice);
       editor.startupNotice.clear();

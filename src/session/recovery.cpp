@@ -371,6 +371,51 @@ void announceRecoverableWork(Editor& editor) {
   if (!notice) return;
   std::fprintf(stderr, "%s\n", notice->line.c_str());
   editor.startupNotice = std::move(notice->panelCp437);
+  if (std::optional<RecoveredCopy> copy = recoveredCopy(*store, notice->id, error))
+    editor.recoveryOffer = Editor::RecoveryOffer{
+        copy->location, {copy->note.folder, copy->note.file}, localTimeText(copy->written)};
+}
+
+namespace {
+
+constexpr Phrase kOfferKept{"Unsaved frames of %s are kept,",
+                            "Ungesicherte Bilder vom %s sind aufbewahrt,"};
+constexpr Phrase kOfferFile{"from %s", "aus %s"};
+constexpr Phrase kOfferNoFile{"(no file name)", "(ohne Dateinamen)"};
+constexpr Phrase kOfferFolder{"in %s", "in %s"};
+constexpr Phrase kOfferFolderUnknown{"(folder unknown)", "(Ordner unbekannt)"};
+constexpr Phrase kOfferAnswer{"Enter opens them; any other key goes on.",
+                              "Enter \u00f6ffnet sie, jede andere Taste arbeitet weiter."};
+
+std::string filled(const Editor& editor, Phrase phrase, std::string_view value) {
+  std::string text(editor.say(phrase));
+  const std::size_t at = text.find("%s");
+  if (at != std::string::npos) text.replace(at, 2, value);
+  return text;
+}
+
+// A long folder keeps its end, which names it best; the panel has three lines for it.
+std::string shortFolder(const std::string& folder) {
+  constexpr std::size_t kKept = 3 * kMessageColumns - 6;
+  return folder.size() <= kKept ? folder : "..." + folder.substr(folder.size() - kKept);
+}
+
+}  // namespace
+
+void postRecoveryOffer(Editor& editor) {
+  if (!editor.recoveryOffer) return;
+  const Editor::RecoveryOffer& offer = *editor.recoveryOffer;
+  const std::string when = offer.written.substr(0, 16);
+  const Editor::Origin& origin = offer.origin;
+  postMessageText(
+      editor,
+      {filled(editor, kOfferKept, when),
+       origin.fileName.empty() ? std::string(editor.say(kOfferNoFile))
+                               : filled(editor, kOfferFile, origin.fileName),
+       origin.folder.empty() ? std::string(editor.say(kOfferFolderUnknown))
+                             : filled(editor, kOfferFolder, shortFolder(origin.folder.string())),
+       std::string(editor.say(kOfferAnswer))},
+      MessageKind::RecoveryOffer);
 }
 
 }  // namespace vgasprite

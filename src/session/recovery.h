@@ -106,6 +106,11 @@ RecoveryLookup findRecoveryCopy(std::string_view which);
 // At the window's start: when the newest copy is newer than the last save, says so on standard
 // error and gives the editor the notice for its info panel. The script host leaves this out, so
 // that what a script run shows never depends on the copies earlier runs left.
+// In comfort mode the editor also keeps the copy as its offer (Enter opens it).
 void announceRecoverableWork(Editor& editor);
+
+// Comfort mode's notice of the offer in the info panel: when the copy was written, the file and
+// folder it came from, and Enter to open it; it stays until the next key or click.
+void postRecoveryOffer(Editor& editor);
 
 }  // namespace vgasprite

@@ -81,9 +81,7 @@ EM_JS(void, copyFrameOnPage, (const std::uint8_t* pixels), {
 });
 EM_JS(void, pasteFromPage, (), { Module.vgaspritePasteFrame(); });
 
-EM_JS(void, showTitle, (const char* nameUtf8), {
-  document.title = UTF8ToString(nameUtf8) + " - vgasprite";
-});
+EM_JS(void, showTitle, (const char* titleUtf8), { document.title = UTF8ToString(titleUtf8); });
 // clang-format on
 
 namespace {
@@ -210,7 +208,14 @@ class PageHost final : public Host {
   }
 
   void showFileName(const std::filesystem::path& path) override {
-    showTitle(path.filename().string().c_str());
+    titleName_ = path.filename().string();
+    showMarkedTitle();
+  }
+  // The tab's title as the window's: "*ship.qba (recovered copy) - vgasprite".
+  void markTitle(bool unsaved, std::string_view recoveredNoteUtf8) override {
+    titleUnsaved_ = unsaved;
+    titleNote_ = recoveredNoteUtf8;
+    showMarkedTitle();
   }
 
   void editorEnded(int status) override {
@@ -386,11 +391,20 @@ class PageHost final : public Host {
     return false;
   }
 
+  void showMarkedTitle() {
+    std::string title = titleName_;
+    if (!title.empty() && !titleNote_.empty()) title += " (" + titleNote_ + ")";
+    title = (titleUnsaved_ ? "*" : "") + (title.empty() ? "" : title + " - ") + "vgasprite";
+    showTitle(title.c_str());
+  }
+
   PassPacing pacing_;
   const Canvas* canvas_ = nullptr;
   bool undoKeys_;
   bool altHeld_ = false;               // as the latest pointer event had it
   std::optional<FramePixels> pasted_;  // read from the system clipboard for the next Ctrl+V
+  std::string titleName_, titleNote_;
+  bool titleUnsaved_ = false;
   bool held_ = false;
   double nextPresentCheckAt_ = 0;
   std::optional<std::string> pendingOpen_;
@@ -421,9 +435,15 @@ EM_JS(void, offerRecoveredFrames, (const char* whenUtf8), {
 });
 // clang-format on
 
+constexpr Phrase kKeptOnPage{
+    "Unsaved frames of %s are kept. Get them back with the button above "
+    "the picture.",
+    "Ungesicherte Bilder vom %s sind aufbewahrt. Zur\u00fcckholen mit "
+    "dem Knopf \u00fcber dem Bild."};
+
 // Unsaved frames of an earlier visit, newer than the last save: the info panel says so as the
-// window's does, and the page offers them above the picture.
-std::vector<std::string> recoveryNoticeLines() {
+// window's does (comfort mode in its language), and the page offers them above the picture.
+std::vector<std::string> recoveryNoticeLines(const Editor& editor) {
   std::string error;
   const std::unique_ptr<RecoveryStore> store = stateStore(error);
   if (!store) return {};
@@ -432,6 +452,11 @@ std::vector<std::string> recoveryNoticeLines() {
   const std::optional<RecoveredCopy> newest = recoveredCopy(*store, 1, error);
   if (!newest) return {};
   offerRecoveredFrames(localTimeText(newest->written).c_str());
+  if (editor.comfort()) {
+    std::string text(editor.say(kKeptOnPage));
+    text.replace(text.find("%s"), 2, localTimeText(newest->written).substr(0, 16));
+    return panelLines(text);
+  }
   std::vector<std::string> lines(notice->panelCp437.begin(), notice->panelCp437.begin() + 3);
   lines.push_back(cp437FromUtf8("Zur\u00fcckholen mit"));
   lines.push_back(cp437FromUtf8("\"Open them\" oben"));
@@ -450,7 +475,7 @@ void runPage(const PageOptions& options) {
     Editor editor(host);
     setEditorMode(editor, options.comfort ? EditorMode::Comfort : EditorMode::Classic);
     editor.settings.language = options.language;
-    if (firstEditor) editor.startupNotice = recoveryNoticeLines();
+    if (firstEditor) editor.startupNotice = recoveryNoticeLines(editor);
     firstEditor = false;
     pageHost = &host;
     pageEditor = &editor;

@@ -67,9 +67,12 @@ class SdlHost final : public Host {
   // The pass's input: the events up to the pass's beat, or to the first input after a rest.
   PassInput takeInput() override {
     pacing_.startPassWait(now(), fileWaits());
+    takingPassInput_ = true;
     takeEventsUntilWaitEnds();
+    takingPassInput_ = false;
     PassInput input = pacing_.passInput([this](PointerPlace at) { return canvasPixelUnder(at); });
     input.alt = (SDL_GetModState() & KMOD_ALT) != 0;  // Alt with the left button picks a colour
+    input.closeAsked = std::exchange(closeRequested_, false);
     return input;
   }
   // At once when the last picture is at least a display refresh old, else at the first look at
@@ -101,7 +104,12 @@ class SdlHost final : public Host {
   }
 
   void showFileName(const std::filesystem::path& path) override {
-    SDL_SetWindowTitle(window_, windowTitle(path).c_str());
+    titleFile_ = path;
+    SDL_SetWindowTitle(window_, markedWindowTitle(titleFile_, titleMarks_).c_str());
+  }
+  void markTitle(bool unsaved, std::string_view recoveredNoteUtf8) override {
+    titleMarks_ = {unsaved, std::string(recoveredNoteUtf8)};
+    SDL_SetWindowTitle(window_, markedWindowTitle(titleFile_, titleMarks_).c_str());
   }
 
   FileResult exportSprite(const SpriteExport& sprite) override { return writeSpriteExport(sprite); }
@@ -195,7 +203,12 @@ class SdlHost final : public Host {
     pacing_.eventCame();
     switch (event.type) {
       case SDL_QUIT:
-        throw ProgramEnd{0};  // the close button ends the editor as "Ende" does
+        // The close button: the pass's input carries it, for the pass to ask about (comfort
+        // mode, unsaved frames); during a wait, or pressed twice in one, it ends at once.
+        if (!takingPassInput_ || closeRequested_) throw ProgramEnd{0};
+        closeRequested_ = true;
+        pacing_.inputCame();
+        break;
       case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) pacing_.pointer().releaseAll();
         // A whole picture now for a focus event would hold up the picture of the click the
@@ -211,6 +224,7 @@ class SdlHost final : public Host {
         pacing_.inputCame();
         const double r = outputPerWindowPoint();
         pacing_.pointer().moved({event.motion.x * r, event.motion.y * r});
+        showSystemPointerOffCanvas(event.motion.x * r, event.motion.y * r);
         break;
       }
       case SDL_MOUSEBUTTONDOWN:
@@ -242,6 +256,16 @@ class SdlHost final : public Host {
       default:
         break;
     }
+  }
+
+  // Over the black bars around the picture the editor's crosshair cannot follow: there the
+  // system's pointer shows where the pointer is.
+  void showSystemPointerOffCanvas(double x, double y) {
+    const ViewRect view = currentView();
+    const bool off = x < view.x || y < view.y || x >= view.x + view.w || y >= view.y + view.h;
+    if (off == systemPointerShown_) return;
+    systemPointerShown_ = off;
+    SDL_ShowCursor(off ? SDL_ENABLE : SDL_DISABLE);
   }
 
   void toggleFullScreen() {
@@ -287,6 +311,12 @@ class SdlHost final : public Host {
 
   std::deque<std::filesystem::path> dropped_;
   Beeper beeper_;
+
+  bool systemPointerShown_ = false;
+  bool takingPassInput_ = false;
+  bool closeRequested_ = false;
+  std::filesystem::path titleFile_;
+  TitleMarks titleMarks_;
 
   ShownCanvas shownCanvas_;
   std::vector<CanvasRect> changed_;

@@ -38,6 +38,15 @@ std::string windowTitle(const std::filesystem::path& file) {
   return title.empty() ? program : title + " - " + program;
 }
 
+std::string markedWindowTitle(const std::filesystem::path& file, const TitleMarks& marks) {
+  std::string title = windowTitle(file);
+  if (!marks.recoveredNote.empty() && !file.filename().empty()) {
+    const std::size_t end = title.rfind(" - ");
+    title.insert(end == std::string::npos ? title.size() : end, " (" + marks.recoveredNote + ")");
+  }
+  return marks.unsaved ? "*" + title : title;
+}
+
 CanvasPixel canvasPointAt(const ViewRect& view, int canvasWidth, int canvasHeight, double outputX,
                           double outputY) {
   if (view.w <= 0 || view.h <= 0) return {};

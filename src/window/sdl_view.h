@@ -32,6 +32,13 @@ inline constexpr std::string_view kProgramTitle = "vgasprite";
 // The window's title: the sprite file's name, then the program's; the program's alone without a
 // file. Bytes of the name that are no UTF-8 show as U+FFFD.
 std::string windowTitle(const std::filesystem::path& file);
+// Comfort mode's marks: "*" before the name for unsaved frames, a note after it in parentheses
+// ("ship.qba (recovered copy) - vgasprite").
+struct TitleMarks {
+  bool unsaved = false;
+  std::string recoveredNote;
+};
+std::string markedWindowTitle(const std::filesystem::path& file, const TitleMarks& marks);
 
 // The canvas pixel under an output pixel position; a position on the letterbox or outside the
 // window gives the nearest pixel on the canvas's edge.

@@ -482,6 +482,27 @@ function session(mode) {
       assert.deepEqual(page.errors, []);
     });
 
+    if (mode === "comfort") {
+      test("unsaved frames mark the tab's title, and Esc asks once before it ends", async () => {
+        const title = () => page.page.evaluate(() => document.title);
+        const ended = () => page.page.evaluate(() => !document.getElementById("ended").hidden);
+        assert.ok(!(await title()).startsWith("*"), `before painting the title is ${await title()}`);
+        // Colour 1 first, so that the cell surely changes.
+        await page.press(395, 80, "left");
+        await page.press(100, 100, "left");
+        await page.page.waitForFunction(() => document.title.startsWith("*"), { timeout: 5000 });
+        await page.key("Escape");
+        await sleep(300);
+        assert.equal(await ended(), false, "Esc ended the editor with unsaved frames");
+        // Another key goes on editing; undoing the cell leaves nothing unsaved.
+        await page.key("a");
+        await page.chord("Control", "z");
+        await page.page.waitForFunction(() => !document.title.startsWith("*"), { timeout: 5000 });
+        assert.equal(await ended(), false);
+        assert.deepEqual(page.errors, []);
+      });
+    }
+
     test("Esc ends the editor; the page offers a new start, which begins as the program does",
          async () => {
       await page.key("Escape");
