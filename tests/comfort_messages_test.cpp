@@ -132,7 +132,7 @@ TEST(NameLine, NamesWhatThePointerIsOn) {
       {"speed readout", "", 405, 180, "Speed 50 (frames per second: 2)",
        "Tempo 50 (Bilder pro Sekunde: 2)"},
       {"speed readout after +", faster42 + at(450, 300) + pass(), 405, 180,
-       "Speed 92 (frames per second: 12.5)", "Tempo 92 (Bilder pro Sekunde: 12,5)"},
+       "Speed 8 (frames per second: 12)", "Tempo 8 (Bilder pro Sekunde: 12)"},
       {"palette", "", 395, 80, "Colour 1 (right click: replace it)", "Farbe 1 (rechts: ersetzen)"},
       {"ball", "", 32, 375, "Marked frame 1: ← → move, ↓ ↑ copy",
        "Markiertes Bild 1: ← → bewegen, ↓ ↑ kopieren"},
@@ -158,8 +158,8 @@ TEST(NameLine, TheGridIsTheFillToolWhileItIsOn) {
     Editor editor(host);
     setEditorMode(editor, EditorMode::Comfort);
     editor.settings.language = language;
-    editor.tools.fill = true;
     host.moveTo(100, 100);
+    host.pressKey("f");  // the fill tool's key, as a user selects it
     host.passLimit = 3;
     runEditor(editor);
     EXPECT_EQ(nameLine(std::string(reinterpret_cast<const char*>(editor.canvas.pixels()),

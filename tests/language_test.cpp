@@ -57,6 +57,15 @@ struct Screen {
     for (int column = 1; column <= kColumns; ++column) line += cell(row, column);
     return line;
   }
+  // Comfort mode's name line, blanked: it lies between two text rows, so the cells do not read it
+  // (its own tests do).
+  Screen withoutNameLine() const {
+    Screen blanked = *this;
+    for (int y = kNameLineY; y < kNameLineY + 16; ++y)
+      for (int x = kNameLineX; x < kNameLineX + 8 * kNameLineColumns; ++x)
+        blanked.dump.at(y * kWidth + x) = 0;
+    return blanked;
+  }
   std::string allText() const {
     std::string all;
     for (int row = 1; row <= kRows; ++row) all += text(row) + "\n";
@@ -168,8 +177,13 @@ TEST(Languages, EnglishTextsStayInTheTextCells) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Screen en = run("mode comfort\nlang en\n" + c.script + "dump out.raw\n", c.files);
-    const Screen de = run("mode comfort\nlang de\n" + c.script + "dump out.raw\n", c.files);
+    // The help's pages have no name line; their last row lies where it would be.
+    const auto screen = [&](const char* lang) {
+      const Screen shown = run(
+          std::string("mode comfort\nlang ") + lang + "\n" + c.script + "dump out.raw\n", c.files);
+      return std::string(c.name) == "help" ? shown : shown.withoutNameLine();
+    };
+    const Screen en = screen("en"), de = screen("de");
     int differing = 0;
     std::set<std::pair<int, int>> reported;
     for (int y = 0; y < 480; ++y) {
@@ -341,7 +355,7 @@ TEST(Languages, ClassicModeIgnoresTheLanguage) {
 
 // The German comfort screen is classic mode's at start-up: the same words at the same places.
 TEST(Languages, GermanComfortStartUpIsClassicsScreen) {
-  const Screen comfort = run(startUp("de"));
+  const Screen comfort = run(startUp("de")).withoutNameLine();
   const Screen classic = run("mouse 100 100\npass 3\ndump out.raw\n");
   EXPECT_EQ(comfort.allText(), classic.allText());
 }

@@ -76,15 +76,14 @@ std::string withNumber(const Editor& editor, Phrase phrase, int number,
   return out;
 }
 
-// The preview's frames a second at the pass rate: one decimal unless it is whole.
+// The preview's whole frames a second at the pass rate; below one frame a second, in tenths.
 std::string framesPerSecond(const Editor& editor) {
   const double fps = editor.settings.passesPerSecond / editor.state.speed;
-  const double tenths = std::floor(fps * 10.0 + 1e-9) / 10.0;
   char out[32];
-  if (tenths == std::floor(tenths))
-    std::snprintf(out, sizeof out, "%d", static_cast<int>(tenths));
+  if (fps >= 1.0)
+    std::snprintf(out, sizeof out, "%d", static_cast<int>(std::floor(fps + 1e-9)));
   else
-    std::snprintf(out, sizeof out, "%.1f", tenths);
+    std::snprintf(out, sizeof out, "%.1f", std::floor(fps * 10.0 + 1e-9) / 10.0);
   std::string text = out;
   if (editor.language() == Language::German)
     for (char& c : text)
@@ -173,7 +172,8 @@ std::string widgetName(const Editor& editor) {
   if (within(x, kPreviewX1 - 3, kPreviewX2 + 3) && within(y, kPreviewY1 - 3, kPreviewY2 + 3))
     return say(kPreview);
   if (onText(s, 12, 51, 3))
-    return withNumber(editor, kSpeed, 100 - s.speed, framesPerSecond(editor));
+    // The speed itself, not the readout's 100 - speed: the number the + and - buttons change.
+    return withNumber(editor, kSpeed, s.speed, framesPerSecond(editor));
   if (std::abs(x - ballX(s.markedFrame)) <= 4 && std::abs(y - kBallY) <= 4)
     return withNumber(editor, kBall, s.markedFrame);
   for (int f = 1; f <= kSpriteFrames; ++f) {
