@@ -607,6 +607,11 @@
       if (bytes) download(bytes, "recovered.qba", "application/octet-stream");
     };
     document.getElementById("offer-dismiss").onclick = answered;
+    // Enter on the editor's own offer opened the copy: the offer is answered (after the
+    // editor's call that tells it has returned).
+    Module.vgaspriteOfferTaken = function () {
+      setTimeout(answered, 0);
+    };
   }
 
   document.getElementById("restart").addEventListener("click", function () {

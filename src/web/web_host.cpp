@@ -82,6 +82,10 @@ EM_JS(void, copyFrameOnPage, (const std::uint8_t* pixels), {
 EM_JS(void, pasteFromPage, (), { Module.vgaspritePasteFrame(); });
 
 EM_JS(void, showTitle, (const char* titleUtf8), { document.title = UTF8ToString(titleUtf8); });
+// The offer above the picture goes once the editor has opened the copy itself.
+EM_JS(void, recoveryOfferTaken, (), {
+  if (Module.vgaspriteOfferTaken) Module.vgaspriteOfferTaken();
+});
 // clang-format on
 
 namespace {
@@ -214,6 +218,8 @@ class PageHost final : public Host {
   // The tab's title as the window's: "*ship.qba (recovered copy) - vgasprite".
   void markTitle(bool unsaved, std::string_view recoveredNoteUtf8) override {
     titleUnsaved_ = unsaved;
+    // A recovered copy opened from the editor (Enter on the panel's offer) answers the page's.
+    if (!recoveredNoteUtf8.empty() && titleNote_.empty()) recoveryOfferTaken();
     titleNote_ = recoveredNoteUtf8;
     showMarkedTitle();
   }
@@ -443,7 +449,7 @@ constexpr Phrase kKeptOnPage{
 
 // Unsaved frames of an earlier visit, newer than the last save: the info panel says so as the
 // window's does (comfort mode in its language), and the page offers them above the picture.
-std::vector<std::string> recoveryNoticeLines(const Editor& editor) {
+std::vector<std::string> recoveryNoticeLines(Editor& editor) {
   std::string error;
   const std::unique_ptr<RecoveryStore> store = stateStore(error);
   if (!store) return {};
@@ -453,6 +459,9 @@ std::vector<std::string> recoveryNoticeLines(const Editor& editor) {
   if (!newest) return {};
   offerRecoveredFrames(localTimeText(newest->written).c_str());
   if (editor.comfort()) {
+    // Comfort mode's panel offers the copy as the window's does: Enter opens it.
+    editor.recoveryOffer = Editor::RecoveryOffer{
+        newest->location, {newest->note.folder, newest->note.file}, localTimeText(newest->written)};
     std::string text(editor.say(kKeptOnPage));
     text.replace(text.find("%s"), 2, localTimeText(newest->written).substr(0, 16));
     return panelLines(text);

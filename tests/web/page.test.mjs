@@ -816,6 +816,24 @@ describe("the offer of kept frames", () => {
     });
   }
 
+  test("Enter on the panel's offer opens the kept frames and answers the page's offer", async () => {
+    const context = await browser.createBrowserContext();
+    const { page } = await visitWithKeptFrames(context);
+    const before = await page.pixel(146, 146);
+    await page.key("Enter");
+    let after = before;
+    for (let i = 0; i < 40 && after === before; ++i) {
+      await sleep(50);
+      after = await page.pixel(146, 146);
+    }
+    assert.equal(after, "255,255,255", "the kept frames are not on the grid");
+    await sleep(200);
+    assert.equal(await page.page.$eval("#offer", (e) => e.hidden), true, "the page still offers");
+    assert.match(await page.page.title(), /recovered copy/);
+    assert.deepEqual(page.errors, []);
+    await context.close();
+  });
+
   test("Dismiss is noted: a visit that leaves nothing unsaved is not offered the frames again",
        async () => {
     const context = await browser.createBrowserContext();
