@@ -25,7 +25,9 @@
 #include "session/recovery.h"
 #include "session/recovery_journal.h"
 #include "session/recovery_store.h"
-#include "web/changed_bands.h"
+#include "web/page_exchange.h"
+#include "web/page_recovery.h"
+#include "web/page_screen.h"
 #include "web/web_input.h"
 
 namespace vgasprite {
@@ -44,16 +46,6 @@ EM_JS(void, wakePage, (), {
   if (Module.vgaspriteWake) Module.vgaspriteWake();
 });
 
-EM_JS(void, showPicture, (const std::uint8_t* rgba, int width, int height), {
-  Module.vgaspriteShow(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
-});
-
-// A band of the picture, its pixels only, at (left, top).
-EM_JS(void, showBand, (const std::uint8_t* rgba, int left, int top, int width, int height), {
-  Module.vgaspriteShowBand(HEAPU8.subarray(rgba, rgba + width * height * 4), left, top, width,
-                           height);
-});
-
 // The pointer's place on the canvas element as fractions of its size.
 EM_JS(void, elementPoint, (double clientX, double clientY, double* out), {
   const r = Module.canvas.getBoundingClientRect();
@@ -66,20 +58,6 @@ EM_JS(void, toggleFullScreen, (), { Module.vgaspriteToggleFullScreen(); });
 EM_JS(void, ringPageBell, (), { Module.vgaspriteBeep(); });
 
 EM_JS(void, editorHasEnded, (int status), { Module.vgaspriteEnded(status); });
-
-// Comfort mode's Ctrl+E, Ctrl+C and Ctrl+V on the page (web/page.js): the two files downloaded,
-// the frame on the system clipboard as a PNG where the browser allows it, and a frame read
-// back from it (the page calls vgasprite_pasted when it has one, or has none).
-EM_JS(void, exportOnPage, (const char* gifUtf8, const char* pngUtf8, const std::uint8_t* range,
-                           int count, int delay, const std::uint8_t* frames), {
-  Module.vgaspriteExport(UTF8ToString(gifUtf8), UTF8ToString(pngUtf8),
-                         HEAPU8.slice(range, range + 900 * count), count, delay,
-                         HEAPU8.slice(frames, frames + 9000));
-});
-EM_JS(void, copyFrameOnPage, (const std::uint8_t* pixels), {
-  Module.vgaspriteCopyFrame(HEAPU8.slice(pixels, pixels + 900));
-});
-EM_JS(void, pasteFromPage, (), { Module.vgaspritePasteFrame(); });
 
 EM_JS(void, showTitle, (const char* titleUtf8), { document.title = UTF8ToString(titleUtf8); });
 // The offer above the picture goes once the editor has opened the copy itself.
@@ -170,23 +148,10 @@ class PageHost final : public Host {
 
   // A sprite the page put into the folder (dropped or picked): opened at the next pass.
   FileResult exportSprite(const SpriteExport& sprite) override {
-    std::vector<std::uint8_t> range;
-    for (const FramePixels& frame : sprite.frames)
-      range.insert(range.end(), frame.begin(), frame.end());
-    // The page's strip maker takes the ten frames one after the other.
-    const int n = sprite.frameSize, width = n * kSpriteFrames;
-    std::vector<std::uint8_t> frames(sprite.strip.size());
-    for (int f = 0; f < kSpriteFrames; ++f)
-      for (int y = 0; y < n; ++y)
-        for (int x = 0; x < n; ++x)
-          frames[static_cast<std::size_t>((f * n + y) * n + x)] =
-              sprite.strip[static_cast<std::size_t>(y * width + f * n + x)];
-    exportOnPage(sprite.gifPath.filename().string().c_str(),
-                 sprite.pngPath.filename().string().c_str(), range.data(),
-                 static_cast<int>(sprite.frames.size()), sprite.delay, frames.data());
+    downloadExport(sprite);
     return {};
   }
-  void frameCopied(const FramePixels& pixels) override { copyFrameOnPage(pixels.data()); }
+  void frameCopied(const FramePixels& pixels) override { putFrameOnClipboard(pixels); }
   std::optional<FramePixels> takePastedFrame() override {
     return std::exchange(pasted_, std::nullopt);
   }
@@ -267,52 +232,12 @@ class PageHost final : public Host {
   int canvasWidth() const { return canvas_ ? canvas_->width() : 640; }
   int canvasHeight() const { return canvas_ ? canvas_->height() : 480; }
 
-  // Shows the canvas where it differs from what is shown: only the changed bands (a click
-  // changes a few rows), or the whole picture when its size or palette changed or it is due
-  // whole. Whether anything was shown.
+  // Shows the canvas where it differs from what is shown, whole when the pacing asks for it.
+  // Whether anything was shown.
   bool showCanvas() {
-    if (!canvas_) return false;
-    const Canvas& shown = *canvas_;
-    const bool sameShape = shown.width() == shownWidth_ && shown.height() == shownHeight_ &&
-                           &shown.palette() == shownPalette_;
-    if (pacing_.presentForced() || !sameShape) {
-      std::uint8_t* rgba = rgbaFor(shown.pixelCount());
-      indicesToRgba(shown.pixels(), shown.pixelCount(), shown.palette(), rgba);
-      showPicture(rgba, shown.width(), shown.height());
-      shown_.assign(shown.pixels(), shown.pixels() + shown.pixelCount());
-      shownWidth_ = shown.width();
-      shownHeight_ = shown.height();
-      shownPalette_ = &shown.palette();
-    } else {
-      const std::vector<PictureBand> bands =
-          changedBands(shown_.data(), shown.pixels(), shown.width(), shown.height());
-      if (bands.empty()) return false;
-      for (const PictureBand& band : bands) {
-        const int width = band.right - band.left;
-        std::uint8_t* const rgba =
-            rgbaFor(static_cast<std::size_t>(width) * (band.bottom - band.top));
-        std::uint8_t* out = rgba;
-        for (int y = band.top; y < band.bottom; ++y) {
-          const std::size_t at = static_cast<std::size_t>(y) * shown.width() + band.left;
-          indicesToRgba(shown.pixels() + at, width, shown.palette(), out);
-          std::memcpy(shown_.data() + at, shown.pixels() + at, width);
-          out += static_cast<std::size_t>(width) * 4;
-        }
-        showBand(rgba, band.left, band.top, width, band.bottom - band.top);
-      }
-    }
+    if (!canvas_ || !screen_.show(*canvas_, pacing_.presentForced())) return false;
     pacing_.clearForcePresent();
     return true;
-  }
-
-  // Room for the RGBA bytes of so many pixels, not cleared: every byte is written before it is
-  // shown (clearing a whole picture's worth would hold up the first one).
-  std::uint8_t* rgbaFor(std::size_t pixels) {
-    if (pixels * 4 > rgbaSize_) {
-      rgba_.reset(new std::uint8_t[pixels * 4]);
-      rgbaSize_ = pixels * 4;
-    }
-    return rgba_.get();
   }
 
   // An event for the editor: counted, and it ends a rest at once.
@@ -345,7 +270,7 @@ class PageHost final : public Host {
     if (result.action == BrowserKeyAction::ToggleFullScreen) toggleFullScreen();
     if (result.action == BrowserKeyAction::Key && result.key == kPasteFrameKey) {
       // The key follows once the page has looked at the system clipboard.
-      pasteFromPage();
+      readFrameFromClipboard();
       return result.takeFromPage;
     }
     if (result.action == BrowserKeyAction::Key) {
@@ -414,13 +339,7 @@ class PageHost final : public Host {
   bool held_ = false;
   double nextPresentCheckAt_ = 0;
   std::optional<std::string> pendingOpen_;
-
-  std::unique_ptr<std::uint8_t[]> rgba_;
-  std::size_t rgbaSize_ = 0;
-  // The canvas as the page shows it: its shape and colour indices.
-  std::vector<std::uint8_t> shown_;
-  int shownWidth_ = 0, shownHeight_ = 0;
-  const Palette* shownPalette_ = nullptr;
+  PageScreen screen_;
 };
 
 // The host and the editor running now, for the page's calls below (a file dropped or picked,
@@ -435,42 +354,7 @@ EM_ASYNC_JS(void, waitForRestart, (), {
   Module.vgaspriteRestart = null;
 });
 
-// The page's offer of the frames an earlier visit left unsaved (its buttons call back below).
-EM_JS(void, offerRecoveredFrames, (const char* whenUtf8), {
-  Module.vgaspriteOfferRecovered(UTF8ToString(whenUtf8));
-});
 // clang-format on
-
-constexpr Phrase kKeptOnPage{
-    "Unsaved frames of %s are kept. Get them back with the button above "
-    "the picture.",
-    "Ungesicherte Bilder vom %s sind aufbewahrt. Zur\u00fcckholen mit "
-    "dem Knopf \u00fcber dem Bild."};
-
-// Unsaved frames of an earlier visit, newer than the last save: the info panel says so as the
-// window's does (comfort mode in its language), and the page offers them above the picture.
-std::vector<std::string> recoveryNoticeLines(Editor& editor) {
-  std::string error;
-  const std::unique_ptr<RecoveryStore> store = stateStore(error);
-  if (!store) return {};
-  const std::optional<RecoveryNotice> notice = recoveryNotice(*store);
-  if (!notice || notice->panelCp437.size() < 3) return {};
-  const std::optional<RecoveredCopy> newest = recoveredCopy(*store, 1, error);
-  if (!newest) return {};
-  offerRecoveredFrames(localTimeText(newest->written).c_str());
-  if (editor.comfort()) {
-    // Comfort mode's panel offers the copy as the window's does: Enter opens it.
-    editor.recoveryOffer = Editor::RecoveryOffer{
-        newest->location, {newest->note.folder, newest->note.file}, localTimeText(newest->written)};
-    std::string text(editor.say(kKeptOnPage));
-    text.replace(text.find("%s"), 2, localTimeText(newest->written).substr(0, 16));
-    return panelLines(text);
-  }
-  std::vector<std::string> lines(notice->panelCp437.begin(), notice->panelCp437.begin() + 3);
-  lines.push_back(cp437FromUtf8("Zur\u00fcckholen mit"));
-  lines.push_back(cp437FromUtf8("\"Open them\" oben"));
-  return lines;
-}
 
 }  // namespace
 
