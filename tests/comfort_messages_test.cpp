@@ -210,7 +210,7 @@ TEST(Messages, AFailedOpenFromTheCommandLineIsAlsoToldOnStandardError) {
     testing::internal::CaptureStderr();
     (void)run(mode + pass(), options);
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("vgasprite: Not loaded: bad.qba not a sprite file: it is 7 bytes long."),
+    EXPECT_NE(err.find("vgasprite: Not loaded: bad.qba: not a sprite file: it is 7 bytes long."),
               std::string::npos)
         << err;
   }

@@ -147,7 +147,7 @@ void showFileError(Editor& editor, std::string_view titleUtf8, std::string_view 
   // The file named on the command line: also on standard error, in English as every line there.
   if (editor.fileFailureToStandardError) {
     const Editor::FileFailure& failure = editor.lastFileFailure;
-    std::fprintf(stderr, "vgasprite: %s %s %s\n", std::string(failure.title.en).c_str(),
+    std::fprintf(stderr, "vgasprite: %s %s: %s\n", std::string(failure.title.en).c_str(),
                  utf8FromCp437(nameCp437).c_str(), failure.en.c_str());
   }
   if (editor.comfort()) {
