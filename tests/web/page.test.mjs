@@ -658,7 +658,8 @@ session("comfort");
 describe("the page's comfort tools", () => {
   let context, page, take;
   const script = new Actions();
-  script.lines.push("mode comfort");
+  // English on both sides: the page's language is asked for, the script host's says it.
+  script.lines.push("mode comfort", "lang en");
   const both = async (f) => {
     f(script);
     await f(page);
@@ -667,7 +668,7 @@ describe("the page's comfort tools", () => {
   before(async () => {
     context = await browser.createBrowserContext();
     take = await downloadsOf(context, "tools");
-    page = await Page.open("", context);
+    page = await Page.open("?lang=en", context);
   });
   after(async () => {
     if (context) await context.close();
