@@ -18,10 +18,11 @@ git ls-files -z -- 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp'
   xargs -0 "$format" --dry-run --Werror
 
 # The build compiles with g++, whose -Wconversion leaves out sign conversions; clang's does not.
-# The page's host and calls compile only with emscripten, so they have no native compile
-# commands.
+# The page's host, its calls and its exchanges with the page's script compile only with
+# emscripten, so they have no native compile commands.
 git ls-files -z -- 'src/*.cpp' ':!src/web/web_host.cpp' ':!src/web/page_calls.cpp' \
-  ':!src/web/web_main.cpp' |
+  ':!src/web/web_main.cpp' ':!src/web/page_exchange.cpp' ':!src/web/page_recovery.cpp' \
+  ':!src/web/page_screen.cpp' |
   xargs -0 -n 4 -P "$(nproc)" "$tidy" -p "$build" --quiet --extra-arg=-Wno-sign-conversion \
     --warnings-as-errors='*' 2>/dev/null
 echo "lint: clean"
