@@ -27,34 +27,6 @@ void noteFailure(Editor& editor, Phrase title, const CauseText& cause) {
   editor.lastFileFailure = {title, cause.en, cause.de};
 }
 
-// Splits code page 437 text into panel lines at blanks; a word longer than a line is cut.
-std::vector<std::string> wrapWords(std::string_view text) {
-  std::vector<std::string> lines;
-  std::string line;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    while (at < text.size() && text[at] == ' ') ++at;
-    std::size_t end = at;
-    while (end < text.size() && text[end] != ' ') ++end;
-    std::string_view word = text.substr(at, end - at);
-    at = end;
-    if (word.empty()) break;
-    if (!line.empty() && line.size() + 1 + word.size() <= kPanelWidth) {
-      line += ' ';
-      line += word;
-      continue;
-    }
-    if (!line.empty()) lines.push_back(line);
-    while (word.size() > kPanelWidth) {
-      lines.emplace_back(word.substr(0, kPanelWidth));
-      word.remove_prefix(kPanelWidth);
-    }
-    line = std::string(word);
-  }
-  if (!line.empty()) lines.push_back(line);
-  return lines;
-}
-
 }  // namespace
 
 std::string StripLoadResult::germanCause() const {
@@ -162,7 +134,8 @@ void showFileError(Editor& editor, std::string_view titleUtf8, std::string_view 
     lines.emplace_back(nameCp437.substr(0, kPanelWidth));
     nameCp437.remove_prefix(std::min<std::size_t>(kPanelWidth, nameCp437.size()));
   }
-  for (std::string& line : wrapWords(cp437FromUtf8(causeUtf8))) lines.push_back(std::move(line));
+  // At blanks into panel lines; a word longer than a line is cut.
+  for (std::string& line : panelLines(causeUtf8, kPanelWidth)) lines.push_back(std::move(line));
 
   const int textColour = canvas.textColour();
   canvas.setTextColour(4);
