@@ -146,7 +146,7 @@ class PageHost final : public Host {
   bool skipsIdlePasses() const override { return true; }
   void passChangedNothing() override { pacing_.passChangedNothing(); }
 
-  // A sprite the page put into the folder (dropped or picked): opened at the next pass.
+  // Ctrl+E, Ctrl+C and Ctrl+V: the page downloads the files and keeps the system clipboard.
   FileResult exportSprite(const SpriteExport& sprite) override {
     downloadExport(sprite);
     return {};
@@ -163,6 +163,7 @@ class PageHost final : public Host {
     pageInput(/*showAtOnce=*/true);
   }
 
+  // A sprite the page put into the folder (dropped or picked): opened at the next pass.
   void openSprite(std::string nameUtf8) {
     pendingOpen_ = std::move(nameUtf8);
     eventArrived();
