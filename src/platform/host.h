@@ -18,8 +18,9 @@
 
 namespace vgasprite {
 
-// Left and right button (-1 held, 0 not) and the pointer position in screen pixels. Comfort
-// mode also reads the middle button and the Alt key (its colour pick); classic mode never does.
+// Left and right button (-1 held, 0 not) and the pointer position in screen pixels: classic
+// mode's read. The middle button and the Alt key (comfort mode's colour pick) come with it so
+// that a pointer state set from outside (a script) gives them to the pass's input too.
 struct MouseStatus {
   std::int16_t left = 0;
   std::int16_t right = 0;

@@ -112,8 +112,6 @@ void readPointer(Editor& editor) {
   // x before y, low limits before high. The pointer source's range keeps x at 630 at most.
   s.mouseX = std::clamp<std::int16_t>(s.mouseX, kPointerMinX, kPointerMaxX);
   s.mouseY = std::clamp<std::int16_t>(s.mouseY, kPointerMinY, kPointerMaxY);
-  editor.press.middleHeld = m.middle == -1;
-  editor.press.altHeld = m.alt;
   notePointerRead(editor);
   showPointer(editor);
 }

@@ -105,10 +105,8 @@ class PageHost final : public Host {
 
   std::int16_t mouseReset() override { return pacing_.mouseReset(canvasWidth(), canvasHeight()); }
   MouseStatus mouseStatus() override {
-    MouseStatus status = pacing_.mouseStatus(
+    return pacing_.mouseStatus(
         canvasPixelAt(pacing_.pointer().placeToReport(), canvasWidth(), canvasHeight()));
-    status.alt = altHeld_;  // Alt with the left button picks a colour
-    return status;
   }
   void mouseSetRange(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) override {
     pacing_.mouseSetRange(x1, y1, x2, y2);

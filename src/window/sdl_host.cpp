@@ -51,9 +51,7 @@ class SdlHost final : public Host {
 
   std::int16_t mouseReset() override { return pacing_.mouseReset(canvasWidth(), canvasHeight()); }
   MouseStatus mouseStatus() override {
-    MouseStatus status = pacing_.mouseStatus(canvasPixelUnder(pacing_.pointer().placeToReport()));
-    status.alt = (SDL_GetModState() & KMOD_ALT) != 0;  // Alt with the left button picks a colour
-    return status;
+    return pacing_.mouseStatus(canvasPixelUnder(pacing_.pointer().placeToReport()));
   }
   void mouseSetRange(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) override {
     pacing_.mouseSetRange(x1, y1, x2, y2);
