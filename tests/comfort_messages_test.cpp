@@ -221,6 +221,22 @@ TEST(Messages, AFailedOpenFromTheCommandLineIsAlsoToldOnStandardError) {
   EXPECT_EQ(testing::internal::GetCapturedStderr().find("Not loaded"), std::string::npos);
 }
 
+// An export that cannot write says so with its own title and cause, not those of the last load
+// or save, in both languages.
+TEST(Messages, AFailedExportNamesItsOwnCause) {
+  fs::remove_all(folder());
+  fs::create_directories(folder() / "ship.gif");
+  const std::string save = click(172, 440) + "type ship\n" + at(450, 300) + pass();
+  for (const auto& [language, expected] : {std::pair{kEnglish, "Not exported: ship.gif"},
+                                           std::pair{kGerman, "Nicht exportiert: ship.gif"}}) {
+    const Outputs out = run(language + save + "key ctrl+e\n" + pass());
+    const std::string text = joined(messageRows(out.dump));
+    EXPECT_EQ(text.rfind(expected, 0), 0) << text;
+    EXPECT_GT(text.size(), std::string(expected).size() + 5) << "no cause: " << text;
+  }
+  fs::remove_all(folder());
+}
+
 TEST(Messages, AFailedSaveSaysWhatToDo) {
   const Outputs out =
       run(kEnglish + click(100, 100) + at(172, 440) + pass() + at(172, 440, "left") + pass(1) +

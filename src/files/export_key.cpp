@@ -98,10 +98,9 @@ void exportSprite(Editor& editor) {
   const SpriteExport sprite = spriteExportOf(editor, *base);
   const FileResult result = editor.host.exportSprite(sprite);
   if (!result.ok()) {
-    const std::string cause =
-        editor.language() == Language::German ? germanCause(result) : result.message();
-    showFileError(editor, editor.say(kNotExported),
-                  cp437FromFileName(sprite.gifPath.filename().string()), cause);
+    // Its own failure: the last load's or save's would name another cause.
+    postFileFailure(editor, cp437FromFileName(sprite.gifPath.filename().string()),
+                    {kNotExported, result.message(), germanCause(result)});
     return;
   }
   showPanelNote(editor, editor.say(kExported),

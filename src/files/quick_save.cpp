@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "core/editor.h"
-#include "files/file_error_causes.h"
 #include "files/file_list.h"
 #include "files/menu_row.h"
 #include "files/panel_note.h"
@@ -20,7 +19,6 @@ namespace vgasprite {
 namespace {
 
 constexpr Phrase kSaved{"Saved:", "Gespeichert:"};
-constexpr Phrase kNotSaved{"Not saved:", "Nicht gespeichert:"};
 
 void noteSaved(Editor& editor, const std::filesystem::path& path) {
   showPanelNote(editor, editor.say(kSaved), {cp437FromFileName(path.filename().string())});
@@ -53,10 +51,8 @@ void quickSave(Editor& editor) {
   showPointer(editor);
   markCurrentThumbnail(editor);
   if (!result.ok()) {
-    const std::string cause =
-        editor.language() == Language::German ? germanCause(result) : result.message();
-    showFileError(editor, editor.say(kNotSaved), cp437FromFileName(path.filename().string()),
-                  cause);
+    // The writer has noted the failure in both languages.
+    postFileFailure(editor, cp437FromFileName(path.filename().string()), editor.lastFileFailure);
     return;
   }
   editor.rememberStoredFrames();

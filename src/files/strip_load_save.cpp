@@ -97,12 +97,8 @@ StripLoadResult loadStripFile(Editor& editor, const std::filesystem::path& path)
   return result;
 }
 
-namespace {
-
-// Comfort mode's form: the message stays in the panel until the next key or click, and the
-// editor goes on at once.
-void postFileError(Editor& editor, std::string_view nameCp437) {
-  const Editor::FileFailure& failure = editor.lastFileFailure;
+void postFileFailure(Editor& editor, std::string_view nameCp437,
+                     const Editor::FileFailure& failure) {
   const std::string cause = editor.language() == Language::English ? failure.en : failure.de;
   std::vector<std::string> lines{cp437FromUtf8(editor.say(failure.title))};
   for (std::size_t at = 0; at < nameCp437.size() && lines.size() <= kNameLines; at += kPanelWidth)
@@ -111,8 +107,6 @@ void postFileError(Editor& editor, std::string_view nameCp437) {
   postMessage(editor, std::move(lines));
   editor.host.beep();
 }
-
-}  // namespace
 
 void showFileError(Editor& editor, std::string_view titleUtf8, std::string_view nameCp437,
                    std::string_view causeUtf8) {
@@ -123,7 +117,7 @@ void showFileError(Editor& editor, std::string_view titleUtf8, std::string_view 
                  utf8FromCp437(nameCp437).c_str(), failure.en.c_str());
   }
   if (editor.comfort()) {
-    postFileError(editor, nameCp437);
+    postFileFailure(editor, nameCp437, editor.lastFileFailure);
     return;
   }
   Canvas& canvas = editor.canvas;

@@ -42,4 +42,9 @@ StripLoadResult loadStripFile(Editor& editor);
 void showFileError(Editor& editor, std::string_view titleUtf8, std::string_view nameCp437,
                    std::string_view causeUtf8);
 
+// Comfort mode's form of a failure: its title, the name and its cause in the screen's language,
+// kept in the panel until the next key or click, and a beep; the editor goes on at once.
+void postFileFailure(Editor& editor, std::string_view nameCp437,
+                     const Editor::FileFailure& failure);
+
 }  // namespace vgasprite
