@@ -415,8 +415,11 @@ class JournalTest : public ::testing::Test {
     return *journal_;
   }
   // A pass, then the interval goes by, so that whatever the pass asked for is written.
+  // A pass that sees the frames, then 200 ms. The journal writes what is due before the clock
+  // moves, so the time of its write, and with it the next write's, never depends on the thread.
   void pass() {
     journal().passStarting(editor);
+    journal().waitUntilIdle();
     clockNow = clockNow.load() + std::chrono::milliseconds(200);
     journal().clockMoved();
     journal().waitUntilIdle();
@@ -445,9 +448,10 @@ TEST_F(JournalTest, WritesChangedFramesAndNothingWhileNothingChanges) {
 
 TEST_F(JournalTest, ChangesInQuickSuccessionAreWrittenTogether) {
   editor.frames.at(1, 1, 1) = 1;
-  pass();
+  journal().passStarting(editor);
+  journal().waitUntilIdle();
   ASSERT_EQ(store->copyWrites, 1);
-  // Within the interval: the next states wait and only the last one is written.
+  // Within the interval of that write: the next states wait and only the last one is written.
   for (int c = 2; c <= 6; ++c) {
     editor.frames.at(1, 1, 1) = static_cast<std::int16_t>(c);
     journal().passStarting(editor);
